@@ -1,0 +1,135 @@
+// The file and tag lists in the real window: drops, the mouse and the keyboard reach their
+// commands.
+
+#include "FormFixture.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+using namespace tagmill;
+using platform::Pointer;
+
+namespace {
+
+class FormListsTest : public FormFixture {
+protected:
+    QWidget& viewportOf(const char* list) { return *control<QTableView>(list).viewport(); }
+
+    // Sends a drag over the list and drops it there; true when the list took it.
+    bool dropOnFileList(const QMimeData& data) {
+        QWidget& target = viewportOf("ListView1");
+        const QPointF at(20, 20);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &drop);
+        return drop.isAccepted();
+    }
+
+    void waitForEntries(Form1& form, int count) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.fileList().rowCount() >= count; }, 20000));
+        QTest::qWait(20); // nothing more arrives
+    }
+};
+
+TEST_F(FormListsTest, DroppedFileAndFolderLandInTheList) {
+    Form1& form = open();
+    const QString file = placeFile("data/single.txt", "x");
+    placeFile("tree/b.xml", "x");
+    placeFile("tree/sub/c.doc", "x");
+    placeFile("tree/a.XML", "x");
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(file), QUrl::fromLocalFile(m_programFolder.filePath("tree"))});
+    EXPECT_TRUE(dropOnFileList(data));
+    waitForEntries(form, 4);
+    const QString tree = m_programFolder.filePath("tree");
+    EXPECT_EQ(form.fileList().entries(),
+              QStringList({file, tree + "/a.XML", tree + "/b.xml", tree + "/sub/c.doc"}));
+
+    QMimeData text;
+    text.setText(file);
+    EXPECT_FALSE(dropOnFileList(text));
+    QTest::qWait(20);
+    EXPECT_EQ(form.fileList().rowCount(), 4);
+    EXPECT_TRUE(m_desktop.messages.shown.empty());
+}
+
+TEST_F(FormListsTest, DoubleClickRemovesTheSelectedFileAndDeleteTheSelectedTag) {
+    Form1& form = open();
+    form.fileList().append({"a.xml", "b.xml"});
+    form.tagList().append({"td", "tr"});
+    auto& files = control<QTableView>("ListView1");
+    const QPoint second = files.visualRect(form.fileList().index(1, 0)).center();
+    // A double click starts with a click, which selects the entry.
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(files.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(form.fileList().entries(), QStringList{"a.xml"});
+
+    auto& tags = control<QTableView>("ListView3");
+    tags.selectRow(0);
+    tags.setFocus();
+    QTest::keyClick(&tags, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(form.tagList().entries(), QStringList{"tr"});
+    QTest::keyClick(&tags, Qt::Key_Up);
+    EXPECT_EQ(form.tagList().entries(), QStringList{"tr"}) << "other keys are the list's own";
+}
+
+TEST_F(FormListsTest, DraggingWithTheMouseMovesTheEntry) {
+    Form1& form = open();
+    form.fileList().append({"a.xml", "b.xml", "c.xml"});
+    auto& files = control<QTableView>("ListView1");
+    QWidget& viewport = *files.viewport();
+    const auto centre = [&](int row) {
+        return files.visualRect(form.fileList().index(row, 0)).center();
+    };
+    QTest::mousePress(&viewport, Qt::LeftButton, {}, centre(0));
+    EXPECT_EQ(m_desktop.pointers.iconOver, m_programFolder.path() + "/drag.ico");
+    for (int row : {1, 2}) {
+        QMouseEvent move(QEvent::MouseMove, centre(row), viewport.mapToGlobal(centre(row)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&viewport, &move);
+    }
+    QTest::mouseRelease(&viewport, Qt::LeftButton, {}, centre(2));
+    EXPECT_EQ(form.fileList().entries(), QStringList({"b.xml", "c.xml", "a.xml"}));
+    EXPECT_FALSE(m_desktop.pointers.iconOver.has_value());
+}
+
+TEST_F(FormListsTest, ButtonsReachTheirCommands) {
+    Form1& form = open();
+    m_desktop.files.answers = {{"/data/a.xml"}};
+    click("PushButton1");
+    m_desktop.inputs.answers = {"td"};
+    click("PushButton3");
+    EXPECT_EQ(form.fileList().entries(), QStringList{"/data/a.xml"});
+    EXPECT_EQ(form.tagList().entries(), QStringList{"td"});
+    control<QTableView>("ListView3").selectRow(0);
+    click("PushButton8");
+    EXPECT_TRUE(form.tagList().entries().isEmpty());
+    click("PushButton14");
+    EXPECT_TRUE(form.fileList().entries().isEmpty());
+}
+
+TEST_F(FormListsTest, ClosingDuringAScanEndsItAndSavesTheTags) {
+    Form1& form = open();
+    for (int i = 0; i < 300; ++i)
+        placeFile(QString("big/f%1/g/h.xml").arg(i), "x");
+    form.tagList().append({"td"});
+    m_desktop.inputs.answers = {"xml"};
+    m_desktop.files.answers = {{m_programFolder.filePath("big")}};
+    click("PushButton5");
+    EXPECT_TRUE(form.isBusy());
+    form.close();
+    EXPECT_EQ(m_desktop.settings.values["Tags"], "td");
+    const int countAtClose = form.fileList().rowCount();
+    QTest::qWait(50);
+    EXPECT_EQ(form.fileList().rowCount(), countAtClose) << "nothing arrives after the close";
+    EXPECT_LT(countAtClose, 300);
+}
+
+} // namespace
