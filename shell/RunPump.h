@@ -9,21 +9,25 @@
 
 namespace tagmill {
 
-class ResultsTable;
+class ValueBatch;
 
-/// Feeds an extraction run's rows into the results table. The run's workers wake the event loop
+/// Feeds an extraction run's rows to the results table. The run's workers wake the event loop
 /// as soon as rows are ready; the window then takes rows for a few milliseconds per turn, so it
 /// repaints and answers while the workers read files.
 class RunPump : public QObject {
     Q_OBJECT
 public:
+    /// Adds the values of one file to the table.
+    using RowsHandler = std::function<void(const QString& entry, const ValueBatch& values)>;
     /// Called for a file that could not be read; no rows are added until it returns.
     using FailureHandler = std::function<void(const QString& entry, const QString& description)>;
+    /// Called when adding rows failed (memory ran out); the run has stopped for good.
+    using BrokenHandler = std::function<void(const QString& description)>;
     using FinishedHandler = std::function<void()>;
 
     /// Starts the run at once.
-    RunPump(RunInput input, ResultsTable& table, FailureHandler failed, FinishedHandler finished,
-            QObject* parent = nullptr);
+    RunPump(RunInput input, RowsHandler rows, FailureHandler failed, BrokenHandler broken,
+            FinishedHandler finished, QObject* parent = nullptr);
     ~RunPump() override;
 
     /// Stops the run for good: no more rows, failures or end.
@@ -34,8 +38,9 @@ private:
     void drain();
     void deliver(RunEvent& event);
 
-    ResultsTable& m_table;
+    RowsHandler m_rows;
     FailureHandler m_failed;
+    BrokenHandler m_broken;
     FinishedHandler m_finished;
     bool m_cancelled = false;
     bool m_draining = false;
