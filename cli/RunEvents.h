@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cli/Destination.h"
+#include "engine/ExtractionRun.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace tagmill::cli {
+
+/// The events of a run, in file order. While it waits for the workers it also watches a pipe
+/// the output goes to: once its reader has gone, nobody wants the rest, and the program ends at
+/// once instead of searching on.
+class RunEvents {
+public:
+    /// watched is the descriptor of that pipe, or -1 for none.
+    RunEvents(const RunInput& input, int watched)
+        : m_wake{newCounter()}, m_watched(watched),
+          m_run(input, [this] { ::eventfd_write(m_wake.fd, 1); }) {}
+
+    /// Takes the next event; false when the run has ended. beforeWaiting runs whenever the
+    /// workers have nothing ready, so what is held back can be handed on meanwhile.
+    template <typename BeforeWaiting> bool next(RunEvent& event, BeforeWaiting beforeWaiting) {
+        for (;;) {
+            switch (m_run.poll(event)) {
+            case ExtractionRun::Poll::Event:
+                return true;
+            case ExtractionRun::Poll::Finished:
+                return false;
+            case ExtractionRun::Poll::Pending:
+                break;
+            }
+            beforeWaiting();
+            waitForWorkers();
+        }
+    }
+
+private:
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    // What the workers signal when they have something ready.
+    static int newCounter() {
+        const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (fd < 0)
+            throw std::system_error(errno, std::generic_category(), "eventfd");
+        return fd;
+    }
+
+    // A pipe whose reader has closed it reports an error, asked for or not.
+    void waitForWorkers() {
+        pollfd fds[2] = {{m_wake.fd, POLLIN, 0}, {m_watched, 0, 0}};
+        while (::poll(fds, 2, -1) < 0) {
+            if (errno != EINTR)
+                throw std::system_error(errno, std::generic_category(), "poll");
+        }
+        if (fds[1].revents & (POLLERR | POLLHUP))
+            endForGoneReader();
+        eventfd_t count = 0;
+        ::eventfd_read(m_wake.fd, &count);
+    }
+
+    Descriptor m_wake; // declared before the run, so it outlives the workers that signal it
+    int m_watched;
+    ExtractionRun m_run;
+};
+
+} // namespace tagmill::cli
