@@ -3,6 +3,7 @@
 #include "lists/EntryListModel.h"
 #include "lists/SampleFiles.h"
 #include "shell/CommandContext.h"
+#include "shell/WorkQueue.h"
 #include "textio/FileReaders.h"
 
 #include <QUrl>
@@ -17,20 +18,35 @@ const QString OpenFolderQuestion = QStringLiteral(
 
 } // namespace
 
-SampleCommands::SampleCommands(CommandContext& context, EntryListModel& files, EntryListModel& tags,
+SampleCommands::SampleCommands(CommandContext& context, EntryListModel& files,
+                               WorkQueue& fileLoader, EntryListModel& tags, WorkQueue& tagLoader,
                                QString programFolder, std::function<void()> selectOption1)
-    : m_context(context), m_files(files), m_tags(tags), m_programFolder(std::move(programFolder)),
+    : m_context(context), m_files(files), m_fileLoader(fileLoader), m_tags(tags),
+      m_tagLoader(tagLoader), m_programFolder(std::move(programFolder)),
       m_selectOption1(std::move(selectOption1)) {}
 
+// A list still being filled takes its part once the filling ends, so it joins after what the
+// user added before and is checked against the list as it then stands.
 void SampleCommands::PushButton13_Click() {
     ErrorTrap trap = m_context.errorTrap("PushButton13_Click");
-    trap.step(100, [&] { loadSamplesIntoFileList(); });
+    CommandContext& context = m_context;
+    trap.step(100, [&] {
+        m_fileLoader.whenDone([this, &context] {
+            context.errorTrap("PushButton13_Click").step(100, [&] { loadSamplesIntoFileList(); });
+        });
+    });
     trap.step(102, [&] { offerToOpenSamplesFolder(); });
     trap.step(104, [&] {
-        if (!ListContainsText(m_tags.entries(), QStringLiteral("test")))
-            m_tags.append({QStringLiteral("test")});
+        m_tagLoader.whenDone([this, &context] {
+            context.errorTrap("PushButton13_Click").step(104, [&] { addTestTag(); });
+        });
     });
     trap.step(106, [&] { m_selectOption1(); });
+}
+
+void SampleCommands::addTestTag() {
+    if (!ListContainsText(m_tags.entries(), QStringLiteral("test")))
+        m_tags.append({QStringLiteral("test")});
 }
 
 // The samples recorded at the first start, each once, after what the list holds already; a
