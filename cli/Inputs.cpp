@@ -2,8 +2,14 @@
 
 #include "lists/FolderScan.h"
 #include "lists/ListFile.h"
+#include "lists/ListStream.h"
 #include "textio/FileBytes.h"
 #include "textio/FileError.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace tagmill::cli {
 
@@ -22,6 +28,10 @@ template <typename Read> auto readNamed(const QString& name, Read read) {
     }
 }
 
+ListSeparator separatorOf(const CommandLine& line) {
+    return line.nulSeparated ? ListSeparator::Nul : ListSeparator::Lines;
+}
+
 QStringList loadList(const QString& path, ListSeparator separator) {
     return readNamed(path, [&] {
         QByteArray bytes;
@@ -33,57 +43,114 @@ QStringList loadList(const QString& path, ListSeparator separator) {
     });
 }
 
-// Every openable file below the folder. Each scan starts afresh, so folders an earlier scan
-// entered are entered again and every --scan adds all that lies below its folder.
-QStringList scanFolder(const QString& folder, const QString& pattern) {
-    QStringList found;
-    FolderScan().addFilesBelow(folder, pattern,
-                               [&found](QStringList paths) { found.append(std::move(paths)); });
-    return found;
+int openList(const QString& path) {
+    return readNamed(path, [&] {
+        if (isStandardInput(path))
+            return standardInputForReading();
+        const int fd = openStream(path);
+        if (fd < 0)
+            throw ListFileError(path, ListFileNotFound);
+        return fd;
+    });
+}
+
+// Waits until the list has bytes or ends; false when asked to stop first. A pipe may stay
+// silent for as long as its writer likes, so the wait looks up now and then.
+bool waitForBytes(int fd, const std::stop_token& stop) {
+    pollfd list{fd, POLLIN, 0};
+    while (!stop.stop_requested()) {
+        const int ready = ::poll(&list, 1, 100);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true; // the read that follows reports any failure
+    }
+    return false;
 }
 
 } // namespace
 
-RunInput Inputs::searched() const {
-    RunInput input = run;
-    if (standardInput)
-        input.entries[standardInputEntry] = standardInput->path();
-    return input;
+Inputs::Inputs(const CommandLine& line) : m_line(line) {
+    try {
+        for (const Source& source : line.sources) {
+            if (source.kind == Source::Kind::Tag)
+                m_tags.append(source.text);
+            else if (source.kind == Source::Kind::TagList)
+                m_tags += loadList(source.text, separatorOf(line));
+            else if (source.kind == Source::Kind::FileList)
+                m_lists.push_back(openList(source.text));
+            else if (source.kind == Source::Kind::File && isStandardInput(source.text) &&
+                     !line.listFiles) // only a search reads the file; --files just names it
+                m_standardInput =
+                    readNamed(source.text, [] { return std::make_unique<StandardInputCopy>(); });
+        }
+    } catch (...) {
+        closeLists();
+        throw;
+    }
 }
 
-Inputs resolveInputs(const CommandLine& line) {
+Inputs::~Inputs() {
+    closeLists();
+}
+
+void Inputs::closeLists() {
+    for (const int fd : m_lists)
+        if (fd != STDIN_FILENO)
+            ::close(fd);
+    m_lists.clear();
+}
+
+void Inputs::feed(const EntryTarget& target, std::stop_token stop) {
     const QString pattern =
-        line.extension ? patternForExtension(*line.extension) : EveryFilePattern;
-    const ListSeparator separator = line.nulSeparated ? ListSeparator::Nul : ListSeparator::Lines;
-    Inputs inputs;
-    RunInput& input = inputs.run;
-    input.option = line.option;
-    for (const Source& source : line.sources) {
+        m_line.extension ? patternForExtension(*m_line.extension) : EveryFilePattern;
+    auto list = m_lists.begin();
+    for (const Source& source : m_line.sources) {
+        if (stop.stop_requested())
+            return;
         switch (source.kind) {
         case Source::Kind::File:
-            // Only a search reads the file; --files just names it.
-            if (isStandardInput(source.text) && !line.listFiles) {
-                inputs.standardInputEntry = input.entries.size();
-                inputs.standardInput =
-                    readNamed(source.text, [] { return std::make_unique<StandardInputCopy>(); });
-            }
-            input.entries.append(source.text);
+            if (isStandardInput(source.text) && m_standardInput)
+                target.entryReadFrom(source.text, m_standardInput->path());
+            else
+                target.entries({source.text});
             break;
         case Source::Kind::Folder:
-            input.entries += scanFolder(source.text, pattern);
+            // Each scan starts afresh, so folders an earlier scan entered are entered again and
+            // every --scan adds all that lies below its folder.
+            FolderScan(stop).addFilesBelow(source.text, pattern, target.entries);
             break;
         case Source::Kind::FileList:
-            input.entries += loadList(source.text, separator);
+            feedList(source, *list++, target, stop);
             break;
         case Source::Kind::Tag:
-            input.tags.append(source.text);
-            break;
         case Source::Kind::TagList:
-            input.tags += loadList(source.text, separator);
             break;
         }
     }
-    return inputs;
+}
+
+void Inputs::feedList(const Source& source, int fd, const EntryTarget& target,
+                      std::stop_token stop) {
+    readNamed(source.text, [&] {
+        ListStream list(separatorOf(m_line));
+        std::vector<char> buffer(1 << 16);
+        while (waitForBytes(fd, stop)) {
+            const std::size_t got = readPiece(fd, buffer.data(), buffer.size());
+            if (got == 0) {
+                target.entries(list.finish());
+                return;
+            }
+            if (const QStringList entries = list.take({buffer.data(), qsizetype(got)});
+                !entries.isEmpty())
+                target.entries(entries);
+        }
+    });
+}
+
+QStringList Inputs::entries() {
+    QStringList all;
+    const auto add = [&all](const QStringList& entries) { all += entries; };
+    feed({add, [&all](const QString& entry, const QString&) { all.append(entry); }});
+    return all;
 }
 
 } // namespace tagmill::cli

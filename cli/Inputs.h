@@ -2,12 +2,15 @@
 
 #include "cli/CommandLine.h"
 #include "cli/StandardInput.h"
-#include "engine/ExtractionRun.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <stop_token>
+#include <vector>
 
 namespace tagmill::cli {
 
@@ -22,23 +25,44 @@ public:
     QString description;
 };
 
-/// What the sources stand for.
-struct Inputs {
-    RunInput run; ///< the entries as rows and messages name them
-    /// The entry a FILE "-" added, and the copy of standard input it is read from; the copy is
-    /// made only for a search.
-    qsizetype standardInputEntry = -1;
-    std::unique_ptr<StandardInputCopy> standardInput;
-
-    /// The run as the engine reads it: the copy's path stands for "-".
-    RunInput searched() const;
+/// Where the file entries go as the sources give them.
+struct EntryTarget {
+    std::function<void(const QStringList& entries)> entries;
+    /// One entry whose bytes are read from another path: the copy of standard input for "-".
+    std::function<void(const QString& entry, const QString& readFrom)> entryReadFrom;
 };
 
-/// The file entries and tags the sources stand for, each source added in turn as the window's
-/// lists add it: a folder adds the files a folder scan finds, a list file its lines or its
-/// NUL-separated entries. A list file may be anything that can be read, a pipe included; a list
-/// or FILE "-" is standard input. Throws ListFileError for the first list file that cannot be
-/// loaded.
-Inputs resolveInputs(const CommandLine& line);
+/// The sources of a command: the tags they name, and the file entries they stand for, each
+/// source added in turn as the window's lists add it: a folder adds the files a folder scan
+/// finds, a list file its lines or its NUL-separated entries. A list file may be anything that
+/// can be read, a pipe included; a list or FILE "-" is standard input.
+class Inputs {
+public:
+    /// Reads the tags, opens every file list, and copies standard input for a FILE "-" that is
+    /// to be searched, so that a source that is not there is refused before anything is
+    /// searched. Throws ListFileError for the first that cannot be loaded.
+    explicit Inputs(const CommandLine& line);
+    ~Inputs();
+    Inputs(const Inputs&) = delete;
+    Inputs& operator=(const Inputs&) = delete;
+
+    const QStringList& tags() const { return m_tags; }
+
+    /// Hands the file entries to the target, in order, each piece as soon as it is certain: a
+    /// folder's files as the scan finds them, a list's entries as its bytes come. Ends early
+    /// when asked to stop. Throws ListFileError for a list that cannot be read.
+    void feed(const EntryTarget& target, std::stop_token stop = {});
+    /// Every file entry, read whole.
+    QStringList entries();
+
+private:
+    void closeLists();
+    void feedList(const Source& source, int fd, const EntryTarget& target, std::stop_token stop);
+
+    const CommandLine& m_line;
+    QStringList m_tags;
+    std::vector<int> m_lists; // the descriptor of each file list, in the order of the sources
+    std::unique_ptr<StandardInputCopy> m_standardInput;
+};
 
 } // namespace tagmill::cli

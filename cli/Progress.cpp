@@ -53,7 +53,7 @@ std::string clockTime(double seconds) {
 
 // The time the rest of the files take at the pace so far; unknown before anything is done.
 std::string timeLeft(const ProgressFigures& figures, double elapsed) {
-    if (figures.filesDone <= 0)
+    if (figures.filesDone <= 0 || !figures.listComplete)
         return "-- left";
     const double rest = std::max(0.0, double(figures.filesListed) - figures.filesDone);
     return "about " + clockTime(std::round(elapsed * rest / figures.filesDone)) + " left";
@@ -72,7 +72,8 @@ int terminalColumns() {
 std::string progressLine(const ProgressFigures& figures, int columns) {
     const double elapsed = std::chrono::duration<double>(figures.elapsed).count();
     std::string line = "tagmill-cli: " + grouped(std::uint64_t(figures.filesSearched)) + " of " +
-                       grouped(std::uint64_t(figures.filesListed)) + " files, " +
+                       grouped(std::uint64_t(figures.filesListed)) +
+                       (figures.listComplete ? " files, " : "+ files, ") +
                        byteCount(figures.bytesRead) + ", " + grouped(figures.rowsFound) +
                        " rows, " + clockTime(elapsed) + " elapsed, " + timeLeft(figures, elapsed);
     // A line as wide as the terminal would leave the cursor past its edge, and some terminals
@@ -87,9 +88,8 @@ bool progressWanted(const CommandLine& line) {
     return ::isatty(STDERR_FILENO);
 }
 
-ProgressDisplay::ProgressDisplay(bool shown, qsizetype filesListed)
-    : m_shown(shown), m_filesListed(filesListed), m_start(Clock::now()),
-      m_nextDrawing(m_start + FirstDrawing) {}
+ProgressDisplay::ProgressDisplay(bool shown)
+    : m_shown(shown), m_start(Clock::now()), m_nextDrawing(m_start + FirstDrawing) {}
 
 void ProgressDisplay::draw(const ProgressFigures& figures) {
     show(progressLine(figures, terminalColumns()));

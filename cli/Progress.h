@@ -20,10 +20,13 @@ struct ProgressFigures {
     /// reckoned from it.
     double filesDone = 0;
     std::chrono::steady_clock::duration elapsed{};
+    /// False while the list still comes in: more files may follow those listed.
+    bool listComplete = true;
 };
 
 /// The line, cut to fewer columns than the terminal has, so that it never wraps:
-/// "tagmill-cli: 1,234 of 10,000 files, 56.7 MB, 8,901 rows, 0:12 elapsed, about 1:27 left".
+/// "tagmill-cli: 1,234 of 10,000 files, 56.7 MB, 8,901 rows, 0:12 elapsed, about 1:27 left";
+/// while the list still comes in, "of 10,000+ files" and "-- left".
 std::string progressLine(const ProgressFigures& figures, int columns);
 
 /// Whether the line is drawn: as --progress or --no-progress says, else when standard error is
@@ -38,7 +41,7 @@ class ProgressDisplay {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ProgressDisplay(bool shown, qsizetype filesListed);
+    explicit ProgressDisplay(bool shown);
     ~ProgressDisplay() { erase(); }
     ProgressDisplay(const ProgressDisplay&) = delete;
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
@@ -53,8 +56,9 @@ public:
             return;
         m_nextDrawing = now + Redrawing;
         const auto progress = figuresOf();
-        draw({progress.filesSearched, m_filesListed, progress.bytesRead, progress.rowsFound,
-              double(progress.filesSearched) + progress.openFilesDone, now - m_start});
+        draw({progress.filesSearched, progress.filesListed, progress.bytesRead, progress.rowsFound,
+              double(progress.filesSearched) + progress.openFilesDone, now - m_start,
+              progress.listComplete});
     }
     /// Takes the line away for a message, which write puts on standard error, and draws it
     /// again below the message.
@@ -76,7 +80,6 @@ private:
     void show(const std::string& line);
 
     bool m_shown;
-    qsizetype m_filesListed;
     Clock::time_point m_start;
     Clock::time_point m_nextDrawing;
     std::string m_drawn; // the line on the screen now; empty when none is

@@ -70,12 +70,13 @@ RowOutput::RowOutput(const CommandLine& line, Destination& destination)
     gatherCopy(header);
 }
 
-ExtractionRun::Formatter RowOutput::formatter(const QStringList& entries) const {
+ExtractionRun::Formatter RowOutput::formatter() const {
     if (m_tableWriter)
         return {};
     // Copies, read only from then on, so every worker may use them at once.
-    return [format = m_format, entries, spare = m_spare](qsizetype file, const ValueBatch& values) {
-        const QByteArray entry = entries[file].toUtf8();
+    return [format = m_format, spare = m_spare](qsizetype, const QString& name,
+                                                const ValueBatch& values) {
+        const QByteArray entry = name.toUtf8();
         std::string rows = spare->take();
         format.writeRows(rows, std::string_view(entry.constData(), std::size_t(entry.size())),
                          values);

@@ -31,9 +31,9 @@ class RowOutput {
 public:
     RowOutput(const CommandLine& line, Destination& destination);
 
-    /// What the run's workers make of each batch of values of the file with the entry of that
-    /// index: the rows of a streaming format; none for a table, which takes the values.
-    ExtractionRun::Formatter formatter(const QStringList& entries) const;
+    /// What the run's workers make of each batch of values of a file, named by its entry: the
+    /// rows of a streaming format; none for a table, which takes the values.
+    ExtractionRun::Formatter formatter() const;
     /// The rows appended from now on come from the file with this entry.
     void startFile(const QString& entry);
     /// The values of the file, or for a streaming format the rows the formatter made of them;

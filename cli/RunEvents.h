@@ -53,6 +53,7 @@ public:
     }
 
     ExtractionRun::Progress progress() const { return m_run.progress(); }
+    ExtractionRun& run() { return m_run; }
 
 private:
     struct Descriptor {

@@ -67,6 +67,11 @@ void copyStandardInput(int fd) {
 
 } // namespace
 
+int standardInputForReading() {
+    requireReadable();
+    return STDIN_FILENO;
+}
+
 QByteArray readStandardInput() {
     requireReadable();
     QByteArray bytes;

@@ -9,6 +9,10 @@ namespace tagmill::cli {
 // refused rather than read: nothing would show that the program waits for a list typed by
 // hand, and a run would look like a hang. Whoever means it can type into "cat |".
 
+/// The descriptor of standard input, for a list read as it comes. Throws FileError when it is
+/// closed or a terminal.
+int standardInputForReading();
+
 /// Standard input read to its end. Throws FileError when it is closed, a terminal, or cannot be
 /// read.
 QByteArray readStandardInput();

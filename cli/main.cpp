@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
+#include "cli/Feeder.h"
 #include "cli/Inputs.h"
 #include "cli/Progress.h"
 #include "cli/RowOutput.h"
@@ -16,9 +17,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -57,15 +61,12 @@ int printEntries(const QStringList& entries, char end, Destination& destination)
 }
 
 // Hands the rows of the run to rows, file by file, while keepGoing says so, and reports the
-// files that failed, by the names the inputs give them; true when any did. Whenever the workers
-// fall behind, rows may hand on what they hold, so that a reader of a pipe sees each row soon after
-// its file is searched. The progress line is looked after here too: the workers are waited for at
-// most a twentieth of a second at a time, so it is redrawn while one large file is searched.
+// files that failed; true when any did. Whenever the workers fall behind, rows may hand on what
+// they hold, so that a reader of a pipe sees each row soon after its file is searched. The
+// progress line is looked after here too: the workers are waited for at most a twentieth of a
+// second at a time, so it is redrawn while one large file is searched.
 template <typename Rows, typename KeepGoing>
-bool extract(ProgressDisplay& progress, const Inputs& inputs, int watched, Rows& rows,
-             KeepGoing keepGoing) {
-    const QStringList& names = inputs.run.entries;
-    RunEvents run(inputs.searched(), watched, rows.formatter(names));
+bool extract(ProgressDisplay& progress, RunEvents& run, Rows& rows, KeepGoing keepGoing) {
     const auto updateProgress = [&] { progress.update([&] { return run.progress(); }); };
     const auto beforeWaiting = [&] {
         rows.handOn();
@@ -76,42 +77,84 @@ bool extract(ProgressDisplay& progress, const Inputs& inputs, int watched, Rows&
     RunEvent event;
     while (keepGoing() && run.next(event, beforeWaiting)) {
         updateProgress();
-        const QString& entry = names[event.fileIndex];
         if (event.isFailure()) {
             anyFailure = true;
             rows.flush();
-            progress.around([&] { reportError(entry, event.failure); });
+            progress.around([&] { reportError(event.entry, event.failure); });
             continue;
         }
         if (event.fileIndex != currentFile) {
             currentFile = event.fileIndex;
-            rows.startFile(entry);
+            rows.startFile(event.entry);
         }
         rows.append(event);
     }
     return anyFailure;
 }
 
+// A run whose files are searched while its list still comes in: the feeder hands the inputs'
+// entries on from a thread of its own.
+class FedRun {
+public:
+    FedRun(Inputs& inputs, const RunInput& input, int watched, ExtractionRun::Formatter formatter)
+        : m_events(input, watched, std::move(formatter)), m_feeder(inputs, m_events.run()) {}
+
+    RunEvents& events() { return m_events; }
+
+    /// Waits for the first entry; when none comes, says why (the list that could not be read,
+    /// or the run's own refusal) and gives 2.
+    std::optional<int> refusalWithoutFiles(const RunInput& input) {
+        if (m_events.run().waitForEntries())
+            return std::nullopt;
+        if (const auto failure = m_feeder.finish())
+            reportError(failure->path, failure->description);
+        else
+            std::fprintf(stderr, "%s\n", runPreconditionMessage(input).toUtf8().constData());
+        return 2;
+    }
+
+    /// Once the rows are written: a list that failed part way leaves the rows of the files
+    /// listed before it in place, says what went wrong, and makes the status 2.
+    int finish(int status) {
+        const auto failure = m_feeder.finish();
+        if (!failure)
+            return status;
+        reportError(failure->path, failure->description);
+        return std::max(status, 2);
+    }
+
+private:
+    RunEvents m_events;
+    Feeder m_feeder; // after the run, so that it stops feeding before the run goes
+};
+
 // Writes the rows of the run; 1 when any file failed. Once the output has failed the run stops,
 // as nothing more can be written.
-int search(const CommandLine& line, const Inputs& inputs, Destination& destination) {
-    ProgressDisplay progress(progressWanted(line), inputs.run.entries.size());
+int search(const CommandLine& line, Inputs& inputs, const RunInput& input) {
+    Destination destination(line.output);
+    RowOutput output(line, destination);
+    FedRun run(inputs, input, destination.watchedDescriptor(), output.formatter());
+    if (const auto refusal = run.refusalWithoutFiles(input))
+        return *refusal;
+    if (!destination.open()) {
+        reportError(destination.name(), destination.error());
+        return 1;
+    }
+    ProgressDisplay progress(progressWanted(line));
     // Rows on the terminal the line may be on would run into it: it makes way for them, and
     // comes back at its next drawing.
     if (::isatty(STDOUT_FILENO))
         destination.beforeStandardOutput([&progress] { progress.erase(); });
-    RowOutput output(line, destination);
-    const bool anyFailure = extract(progress, inputs, destination.watchedDescriptor(), output,
-                                    [&] { return destination.ok(); });
+    const bool anyFailure =
+        extract(progress, run.events(), output, [&] { return destination.ok(); });
     progress.erase();
     destination.beforeStandardOutput({});
     output.finish();
-    return finishOutput(destination, anyFailure ? 1 : 0);
+    return run.finish(finishOutput(destination, anyFailure ? 1 : 0));
 }
 
 // The rows of the run, every one ticked, kept whole for a workbook.
 struct WorkbookRows {
-    ExtractionRun::Formatter formatter(const QStringList&) const { return {}; }
     void startFile(const QString& entry) { rows.startFile(entry.toUtf8().toStdString()); }
     void append(const RunEvent& event) { rows.append(event.values, true); }
     void flush() {}
@@ -174,16 +217,21 @@ int finishWorkbook(const ResultsSnapshot& table, ReplacingFile& file, const QStr
 
 // Writes the rows of the run to a workbook; 1 when any file failed, when the workbook could
 // not be written, or when it could not hold everything. A workbook that cannot be written is
-// refused before any file is searched.
-int searchIntoWorkbook(const CommandLine& line, const Inputs& inputs, const QString& path) {
+// refused before any row is gathered.
+int searchIntoWorkbook(const CommandLine& line, Inputs& inputs, const RunInput& input) {
+    const QString& path = *line.output;
+    FedRun run(inputs, input, -1, {});
+    if (const auto refusal = run.refusalWithoutFiles(input))
+        return *refusal;
     ReplacingFile file(path);
     if (!openWorkbook(file, path))
         return 1;
     WorkbookRows rows;
-    ProgressDisplay progress(progressWanted(line), inputs.run.entries.size());
-    const bool anyFailure = extract(progress, inputs, -1, rows, [] { return true; });
+    ProgressDisplay progress(progressWanted(line));
+    const bool anyFailure = extract(progress, run.events(), rows, [] { return true; });
     progress.erase();
-    return finishWorkbook(ResultsSnapshot(line.withFilename, rows.rows), file, path, anyFailure);
+    return run.finish(
+        finishWorkbook(ResultsSnapshot(line.withFilename, rows.rows), file, path, anyFailure));
 }
 
 // Standard output is where --help and --version answer; a write that failed must not pass for
@@ -209,19 +257,46 @@ int printVersion() {
     return finishStandardOutput();
 }
 
-// What the command asks for, written where it asks; throws when the system refuses what the run
-// needs to start.
-int writeOutput(const CommandLine& command, const Inputs& inputs) {
-    if (command.format == OutputFormat::Xlsx && !command.listFiles)
-        return searchIntoWorkbook(command, inputs, *command.output);
+// A workbook is written by name, never to standard output.
+bool lacksWorkbookOutput(const CommandLine& command) {
+    if (command.format != OutputFormat::Xlsx || command.listFiles || command.output)
+        return false;
+    std::fprintf(stderr, "tagmill-cli: --format xlsx needs --output FILE\n");
+    return true;
+}
+
+// The file entries, each followed by end; 2 when a list cannot be read, before anything is
+// written.
+int listEntries(const CommandLine& command, Inputs& inputs) {
+    QStringList entries;
+    try {
+        entries = inputs.entries();
+    } catch (const ListFileError& error) {
+        reportError(error.path, error.description);
+        return 2;
+    }
     Destination destination(command.output);
     if (!destination.open()) {
         reportError(destination.name(), destination.error());
         return 1;
     }
-    return command.listFiles
-               ? printEntries(inputs.run.entries, command.nulSeparated ? '\0' : '\n', destination)
-               : search(command, inputs, destination);
+    return printEntries(entries, command.nulSeparated ? '\0' : '\n', destination);
+}
+
+// What the command asks for, written where it asks; throws when the system refuses what the run
+// needs to start.
+int writeOutput(const CommandLine& command, Inputs& inputs) {
+    if (command.listFiles)
+        return listEntries(command, inputs);
+    const RunInput input{{}, inputs.tags(), command.option, true};
+    if (input.tags.isEmpty()) {
+        std::fprintf(stderr, "%s\n", runPreconditionMessage(input).toUtf8().constData());
+        return 2;
+    }
+    if (lacksWorkbookOutput(command))
+        return 2;
+    return command.format == OutputFormat::Xlsx ? searchIntoWorkbook(command, inputs, input)
+                                                : search(command, inputs, input);
 }
 
 // Writes rows read back, from --rows-from, as the run that found them would have; 2 when they
@@ -248,14 +323,6 @@ int writeRowsFrom(const CommandLine& command) {
     }
     writeRows(rows, command, destination);
     return finishOutput(destination, 0);
-}
-
-// A workbook is written by name, never to standard output.
-bool lacksWorkbookOutput(const CommandLine& command) {
-    if (command.format != OutputFormat::Xlsx || command.listFiles || command.output)
-        return false;
-    std::fprintf(stderr, "tagmill-cli: --format xlsx needs --output FILE\n");
-    return true;
 }
 
 } // namespace
@@ -294,22 +361,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", StandardInputTwice);
         return 2;
     }
-    Inputs inputs;
+    std::unique_ptr<Inputs> inputs;
     try {
-        inputs = resolveInputs(*command);
+        inputs = std::make_unique<Inputs>(*command);
     } catch (const ListFileError& error) {
         reportError(error.path, error.description);
         return 2;
     }
-    const QString message = command->listFiles ? QString() : runPreconditionMessage(inputs.run);
-    if (!message.isEmpty()) {
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
-        return 2;
-    }
-    if (lacksWorkbookOutput(*command))
-        return 2;
     try {
-        return writeOutput(*command, inputs);
+        return writeOutput(*command, *inputs);
     } catch (const std::system_error& failure) {
         std::fprintf(stderr, "tagmill-cli: %s\n", failure.what());
         return 1;

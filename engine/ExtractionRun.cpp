@@ -43,21 +43,21 @@ int ExtractionRun::defaultWorkerCount() {
 // and its end reach the consumer together: one wake-up for a small file, not two.
 class ExtractionRun::Sink : public FileSink {
 public:
-    Sink(ExtractionRun& run, qsizetype index, WorkerCounts& counts)
-        : m_run(run), m_index(index), m_counts(counts) {}
+    Sink(ExtractionRun& run, qsizetype index, const QString& entry, WorkerCounts& counts)
+        : m_run(run), m_index(index), m_entry(entry), m_counts(counts) {}
     bool proceed() override { return !m_run.m_cancelled.load(std::memory_order_relaxed); }
     // The batch is formatted here, on the worker, and freed at once: only the bytes queue.
     void values(ValueBatch&& batch) override {
         addOwn(m_counts.rows, std::uint64_t(batch.count()));
-        RunEvent event{m_index, {}, {}, {}};
+        RunEvent event{m_index, m_entry, {}, {}, {}};
         if (m_run.m_formatter)
-            event.formatted = m_run.m_formatter(m_index, batch);
+            event.formatted = m_run.m_formatter(m_index, m_entry, batch);
         else
             event.values = std::move(batch);
         hand(std::move(event));
     }
     void failure(const QString& description) override {
-        hand(RunEvent{m_index, {}, {}, description});
+        hand(RunEvent{m_index, m_entry, {}, {}, description});
     }
     void finish() {
         if (m_last)
@@ -75,6 +75,7 @@ private:
 
     ExtractionRun& m_run;
     qsizetype m_index;
+    const QString& m_entry;
     WorkerCounts& m_counts;
     std::optional<RunEvent> m_last;
 };
@@ -119,9 +120,12 @@ private:
 
 ExtractionRun::ExtractionRun(RunInput input, ReadyCallback onReady, int workerCount,
                              Formatter formatter)
-    : m_input(std::move(input)), m_onReady(std::move(onReady)), m_formatter(std::move(formatter)),
-      m_queues(std::size_t(m_input.entries.size())),
+    : m_option(input.option), m_tags(std::move(input.tags)), m_onReady(std::move(onReady)),
+      m_formatter(std::move(formatter)), m_listEnded(!input.moreEntriesToCome),
       m_counts(std::size_t(std::max(1, workerCount))) {
+    for (QString& entry : input.entries)
+        m_queues.emplace_back(std::move(entry));
+    m_listedCount = qsizetype(m_queues.size());
     for (WorkerCounts& counts : m_counts)
         m_workers.emplace_back([this, &counts] { work(counts); });
 }
@@ -141,6 +145,8 @@ void ExtractionRun::cancel() {
 
 ExtractionRun::Progress ExtractionRun::progress() const {
     Progress progress;
+    progress.filesListed = m_listedCount.load(std::memory_order_relaxed);
+    progress.listComplete = m_listEnded.load(std::memory_order_relaxed);
     for (const WorkerCounts& counts : m_counts) {
         progress.filesSearched += counts.files.load(std::memory_order_relaxed);
         progress.bytesRead += counts.bytes.load(std::memory_order_relaxed);
@@ -153,30 +159,80 @@ ExtractionRun::Progress ExtractionRun::progress() const {
     return progress;
 }
 
+void ExtractionRun::addEntries(const QStringList& entries) {
+    std::lock_guard lock(m_mutex);
+    for (const QString& entry : entries)
+        m_queues.emplace_back(entry);
+    listed(entries.size());
+}
+
+void ExtractionRun::addEntry(const QString& entry, const QString& readFrom) {
+    std::lock_guard lock(m_mutex);
+    m_queues.emplace_back(entry, readFrom);
+    listed(1);
+}
+
+void ExtractionRun::listed(qsizetype count) {
+    m_listedCount.store(m_listedCount.load(std::memory_order_relaxed) + count,
+                        std::memory_order_relaxed);
+    if (count == 0)
+        return;
+    m_workersWake.notify_all();
+    if (m_listedCount == count)
+        m_consumerWake.notify_all(); // one may wait for the first entry
+}
+
+void ExtractionRun::endEntries() {
+    std::unique_lock lock(m_mutex);
+    m_listEnded = true;
+    m_workersWake.notify_all();
+    // The consumer may be waiting for a file that will never come.
+    const Readiness readiness = readinessNow(m_head < qsizetype(m_queues.size()), true);
+    lock.unlock();
+    wakeConsumer(readiness);
+}
+
+bool ExtractionRun::waitForEntries() {
+    std::unique_lock lock(m_mutex);
+    m_consumerWake.wait(lock, [&] { return m_cancelled || !m_queues.empty() || m_listEnded; });
+    return !m_queues.empty();
+}
+
 void ExtractionRun::work(WorkerCounts& counts) {
-    FileExtractor extractor(m_input.option, m_input.tags);
+    FileExtractor extractor(m_option, m_tags);
     for (;;) {
         qsizetype index;
+        QString entry, path;
         {
             std::unique_lock lock(m_mutex);
+            // Waiting for the list to grow is not waiting for the consumer: it is not told.
+            m_workersWake.wait(lock, [&] {
+                return m_cancelled || m_listEnded || m_nextFile < qsizetype(m_queues.size());
+            });
             waitForConsumer(lock, [&] {
                 return m_cancelled || m_nextFile >= qsizetype(m_queues.size()) ||
                        (m_nextFile < m_head + MaxFilesAhead && m_aheadBytes < AheadLimitBytes);
             });
-            if (m_cancelled || m_nextFile >= qsizetype(m_queues.size()))
-                return;
+            if (m_cancelled || m_nextFile >= qsizetype(m_queues.size())) {
+                if (m_cancelled || m_listEnded)
+                    return;
+                continue;
+            }
             index = m_nextFile++;
+            const FileQueue& queue = m_queues[std::size_t(index)];
+            entry = queue.entry;
+            path = queue.readFrom.isEmpty() ? queue.entry : queue.readFrom;
         }
-        processFile(index, extractor, counts);
+        processFile(index, entry, path, extractor, counts);
     }
 }
 
-void ExtractionRun::processFile(qsizetype index, FileExtractor& extractor, WorkerCounts& counts) {
-    Sink sink(*this, index, counts);
+void ExtractionRun::processFile(qsizetype index, const QString& entry, const QString& path,
+                                FileExtractor& extractor, WorkerCounts& counts) {
+    Sink sink(*this, index, entry, counts);
     try {
-        const QString& path = m_input.entries[index];
         // Option 5 reads nothing: an entry only has to be there, whatever it is.
-        if (m_input.option == ExtractionOption::Nothing) {
+        if (m_option == ExtractionOption::Nothing) {
             requireExists(path);
         } else {
             // Anything but a regular file fails here, so a device of length 0 such as /dev/null
@@ -249,8 +305,14 @@ void ExtractionRun::wakeConsumer(Readiness readiness) {
 ExtractionRun::Poll ExtractionRun::take(RunEvent& event, bool wait) {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (m_cancelled || m_head >= qsizetype(m_queues.size()))
+        if (m_cancelled || (m_listEnded && m_head >= qsizetype(m_queues.size())))
             return Poll::Finished;
+        if (m_head >= qsizetype(m_queues.size())) {
+            if (!wait)
+                return Poll::Pending;
+            m_consumerWake.wait(lock);
+            continue;
+        }
         FileQueue& queue = m_queues[std::size_t(m_head)];
         if (!queue.events.empty()) {
             event = std::move(queue.events.front());

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -24,6 +25,9 @@ struct RunInput {
     QStringList entries; ///< file-list entries, read in this order
     QStringList tags;
     ExtractionOption option = ExtractionOption::TagAndValue;
+    /// Whether more entries come while the run goes on (ExtractionRun::addEntries), so that
+    /// files are searched while a long list is still being read.
+    bool moreEntriesToCome = false;
 };
 
 /// The message that keeps a run from starting ("You forgot to input tag", "No files added."),
@@ -33,6 +37,7 @@ QString runPreconditionMessage(const RunInput& input);
 /// One piece of a run's output: values of one file, or one failure while reading or searching it.
 struct RunEvent {
     qsizetype fileIndex = 0;
+    QString entry; ///< the file's entry, as rows and messages name it
     ValueBatch values;
     /// When the run was given a formatter: the bytes it made of the values, which are left out.
     std::string formatted;
@@ -63,9 +68,11 @@ public:
     /// Called on a worker thread with every event and every file's end, and whenever a worker
     /// is about to wait for the consumer. It must only signal, never poll itself.
     using ReadyCallback = std::function<void(Readiness)>;
-    /// Turns a batch of values of the file with this index into bytes, on the worker that found
-    /// them; called on several workers at once, so it must be safe to call concurrently.
-    using Formatter = std::function<std::string(qsizetype fileIndex, const ValueBatch& values)>;
+    /// Turns a batch of values of the file with this index and entry into bytes, on the worker
+    /// that found them; called on several workers at once, so it must be safe to call
+    /// concurrently.
+    using Formatter = std::function<std::string(qsizetype fileIndex, const QString& entry,
+                                                const ValueBatch& values)>;
 
     /// With a formatter, every event of values carries its bytes (RunEvent::formatted) instead
     /// of the values.
@@ -83,8 +90,20 @@ public:
         std::uint64_t rowsFound = 0;
         /// How much of the files being searched now has been read, each counted as 0 to 1.
         double openFilesDone = 0;
+        qsizetype filesListed = 0;
+        bool listComplete = true; ///< false while more entries may come
     };
     Progress progress() const;
+
+    /// Entries added at the end of the list of a run whose input said more would come. Rows and
+    /// messages name each entry; its bytes are read from readFrom when that is given (a copy of
+    /// standard input stands for "-"), else from the entry.
+    void addEntries(const QStringList& entries);
+    void addEntry(const QString& entry, const QString& readFrom);
+    /// No more entries come: the run ends once those listed are searched.
+    void endEntries();
+    /// Waits until the run has an entry or its list has ended; false when it ended without one.
+    bool waitForEntries();
 
     enum class Poll { Event, Pending, Finished };
     /// Takes the next event without waiting.
@@ -94,14 +113,16 @@ public:
     /// Stops the workers as soon as they notice; no further events are delivered.
     void cancel();
 
-    const RunInput& input() const { return m_input; }
-
     static int defaultWorkerCount();
 
 private:
     // One for every file of the run, so an empty queue must cost no memory: a deque would
     // take half a kilobyte each before holding anything.
     struct FileQueue {
+        explicit FileQueue(QString name, QString readPath = {})
+            : entry(std::move(name)), readFrom(std::move(readPath)) {}
+        QString entry;
+        QString readFrom; // empty when the entry itself is read
         std::list<RunEvent> events;
         std::size_t bytes = 0;
         bool done = false;
@@ -119,23 +140,30 @@ private:
     };
 
     void work(WorkerCounts& counts);
-    void processFile(qsizetype index, class FileExtractor& extractor, WorkerCounts& counts);
+    void processFile(qsizetype index, const QString& entry, const QString& path,
+                     class FileExtractor& extractor, WorkerCounts& counts);
     void push(qsizetype index, RunEvent&& event, bool endsFile);
     void finishFile(qsizetype index);
     Readiness readinessNow(bool atHead, bool pressing) const; // with the mutex held
     void wakeConsumer(Readiness readiness);
     template <typename Ready> void waitForConsumer(std::unique_lock<std::mutex>& lock, Ready ready);
-    bool lastFilesEnding() const { return m_nextFile >= qsizetype(m_queues.size()); }
+    void listed(qsizetype count); // with the mutex held
+    bool lastFilesEnding() const { return m_listEnded && m_nextFile >= qsizetype(m_queues.size()); }
     Poll take(RunEvent& event, bool wait);
 
-    const RunInput m_input;
+    const ExtractionOption m_option;
+    const QStringList m_tags;
     const ReadyCallback m_onReady;
     const Formatter m_formatter;
     std::atomic<bool> m_cancelled{false};
     std::mutex m_mutex;
     std::condition_variable m_workersWake;
     std::condition_variable m_consumerWake;
-    std::vector<FileQueue> m_queues;
+    // Grows while the run goes on; a deque, so that a queue a worker waits on stays in place.
+    std::deque<FileQueue> m_queues;
+    // Written with the mutex held; atomic for progress(), which takes no lock.
+    std::atomic<bool> m_listEnded;
+    std::atomic<qsizetype> m_listedCount{0};
     qsizetype m_head = 0;         // the file whose events are handed out now
     qsizetype m_nextFile = 0;     // the next file a worker takes
     std::size_t m_aheadBytes = 0; // output queued for the files after the head

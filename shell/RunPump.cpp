@@ -84,11 +84,10 @@ void RunPump::drain() {
 }
 
 void RunPump::deliver(RunEvent& event) {
-    const QString& entry = m_run.input().entries[event.fileIndex];
     if (event.isFailure())
-        m_failed(entry, event.failure);
+        m_failed(event.entry, event.failure);
     else
-        m_rows(entry, event.values);
+        m_rows(event.entry, event.values);
 }
 
 } // namespace tagmill

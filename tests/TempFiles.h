@@ -21,6 +21,11 @@ protected:
         return path;
     }
     QString pathOf(const QString& name) const { return m_dir.filePath(name); }
+    static QByteArray read(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
 
     QTemporaryDir m_dir;
 };

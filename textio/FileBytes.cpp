@@ -180,27 +180,47 @@ void readToEnd(int fd, QByteArray& into) {
             into.reserve(std::max(2 * into.capacity(), into.size() + Piece));
         const qsizetype done = into.size();
         into.resize(into.capacity());
-        const ssize_t got = calls().read(fd, into.data() + done, std::size_t(into.size() - done));
-        into.resize(done + std::max<qsizetype>(got, 0));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failWith(errno);
+        const std::size_t got = readPiece(fd, into.data() + done, std::size_t(into.size() - done));
+        into.resize(done + qsizetype(got));
         if (got == 0)
             return;
     }
 }
 
-bool readWholeStream(const QString& path, QByteArray& into) {
+std::size_t readPiece(int fd, char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = calls().read(fd, into, size);
+        if (got >= 0)
+            return std::size_t(got);
+        if (errno != EINTR)
+            failWith(errno);
+    }
+}
+
+int openStream(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     if (native.isEmpty() || native.contains('\0'))
-        return false;
+        return -1;
     // No O_NONBLOCK: a FIFO is read once its writer comes, as a pipe from "find" is.
     const int fd = calls().open(native.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-        return false;
+        return -1;
     if (fd < 0)
         failWith(errno);
+    // A folder opens, but only fails once read: a list that is a folder is refused here, with
+    // the other lists that cannot be read, before anything is searched.
+    struct stat info {};
+    if (calls().fstat(fd, info) == 0 && S_ISDIR(info.st_mode)) {
+        calls().close(fd);
+        failWith(EISDIR);
+    }
+    return fd;
+}
+
+bool readWholeStream(const QString& path, QByteArray& into) {
+    const int fd = openStream(path);
+    if (fd < 0)
+        return false;
     try {
         readToEnd(fd, into);
     } catch (...) {

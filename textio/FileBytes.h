@@ -59,6 +59,15 @@ void requireExists(const QString& path);
 /// so that a list of hundreds of megabytes costs no more than its length. Throws FileError.
 void readToEnd(int fd, QByteArray& into);
 
+/// Reads what the descriptor has, up to size bytes, waiting for at least one; 0 at its end.
+/// Throws FileError.
+std::size_t readPiece(int fd, char* into, std::size_t size);
+
+/// Opens whatever is at the path for reading, waiting for a writer if it is a FIFO; -1 when
+/// nothing is found at the path. Throws FileError when what is there cannot be opened or is a
+/// folder.
+int openStream(const QString& path);
+
 /// Opens whatever is at the path, waiting for a writer if it is a FIFO, and reads it to its
 /// end into `into`. False when nothing is found at the path; throws FileError when what is
 /// there cannot be opened or read.

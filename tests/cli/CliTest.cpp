@@ -47,11 +47,6 @@ protected:
                 write(path, {});
         }
     }
-    static QByteArray read(const QString& path) {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        return file.readAll();
-    }
 };
 
 // What --files prints for these entries.

@@ -41,6 +41,10 @@ TEST(ProgressLine, TellsTheFiguresOfTheRun) {
         {{999, 1000, 999'949, 0, 999, 1s},
          200,
          "tagmill-cli: 999 of 1,000 files, 999.9 kB, 0 rows, 0:01 elapsed, about 0:00 left"},
+        // While the list still comes in, the count is a floor and the time left unknown.
+        {{1234, 10000, 56'700'000, 8901, 1234, 12s, false},
+         200,
+         "tagmill-cli: 1,234 of 10,000+ files, 56.7 MB, 8,901 rows, 0:12 elapsed, -- left"},
         // One column short of the terminal's width, so that the cursor never passes its edge.
         {{1, 2, 0, 0, 1, 1s}, 21, "tagmill-cli: 1 of 2 "},
         {{1, 2, 0, 0, 1, 1s}, 1, ""},

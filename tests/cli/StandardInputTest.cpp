@@ -119,6 +119,44 @@ TEST_F(StandardInput, AListFileMayBeAnyStream) {
     EXPECT_EQ(missing.err, "tagmill-cli: " + pathOf("absent").toUtf8() + ": File not found\n");
 }
 
+// Files are searched while the list still comes in: the writer of this list sends its second
+// entry only once the first entry's row has come out of the other end of the pipeline (or, were
+// the row held back until the list ended, after ten seconds, which the output would show).
+TEST_F(StandardInput, FilesAreSearchedWhileTheListStillComesIn) {
+    const QString first = write("first.xml", "<v>1</v>");
+    const QString second = write("second.xml", "<v>2</v>");
+    const QString signal = pathOf("signal");
+    const Result r = runInBash(
+        R"({ printf '%s\n' "$1"
+             for i in $(seq 200); do [ -s "$3" ] && break; sleep 0.05; done
+             [ -s "$3" ] || echo late
+             printf '%s\n' "$2"; } |
+           "$0" --option 2 --format csv --tag v --files-from - |
+           { IFS= read -r header; IFS= read -r row; printf '%s\n' "$row" > "$3"
+             printf '%s\n%s\n' "$header" "$row"; cat; })",
+        {first, second, signal});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Results\r\n1\r\n2\r\n");
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.constData()
+                                 << "(an entry \"late\" means the row waited for the list's end)";
+}
+
+// A list that fails part way: the files listed before the failure are searched and their rows
+// written, then the list's failure is reported with status 2.
+TEST_F(StandardInput, AListFailingPartWayKeepsTheRowsBeforeIt) {
+    const QString a = write("a.xml", "<v>a</v>");
+    const QByteArray list = a.toUtf8() + QByteArray("\0bad\xff\0", 6) + a.toUtf8() + '\0';
+    for (const QStringList& output : {QStringList{}, QStringList{"--output", pathOf("out.txt")}}) {
+        const Result r = runCli(QStringList{"-0", "--option", "2", "--format", "csv", "--tag", "v",
+                                            "--files-from", "-"} +
+                                    output,
+                                list);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tagmill-cli: -: Entry 2 is not valid UTF-8\n");
+        EXPECT_EQ(output.isEmpty() ? r.out : read(pathOf("out.txt")), "Results\r\na\r\n");
+    }
+}
+
 // FILE "-" is standard input, searched as one file and named "-"; "./-" is the file named "-",
 // and after "--" a "-" is still standard input, as cat has it.
 TEST_F(StandardInput, AFileDashIsStandardInputNamedDash) {

@@ -121,6 +121,8 @@ TEST_F(ExtractionRunTest, ProgressCountsEachFileAndItsBytesOnce) {
             EXPECT_EQ(progress.bytesRead, c.expected.bytesRead) << name;
             EXPECT_EQ(progress.rowsFound, c.expected.rowsFound) << name;
             EXPECT_EQ(progress.openFilesDone, 0.0) << name;
+            EXPECT_EQ(progress.filesListed, c.input.entries.size()) << name;
+            EXPECT_TRUE(progress.listComplete) << name;
         }
     }
 }
@@ -237,7 +239,7 @@ TEST_F(ExtractionRunTest, AConsumerWokenOnlyWhenPressedStillGetsEverything) {
             signal.notify_one();
         },
         2,
-        [&](qsizetype index, const ValueBatch&) {
+        [&](qsizetype index, const QString&, const ValueBatch&) {
             return std::string(index % 50 == 0 ? std::size_t(6) << 20 : 10, 'x');
         });
     int events = 0;
@@ -278,16 +280,19 @@ TEST_F(ExtractionRunTest, AFormatterMakesTheBytesOnTheWorkers) {
     for (int workers : {1, 2, 4}) {
         std::mutex mutex;
         std::set<std::thread::id> threads;
-        ExtractionRun run(input, {}, workers, [&](qsizetype file, const ValueBatch& values) {
-            {
-                std::lock_guard lock(mutex);
-                threads.insert(std::this_thread::get_id());
-            }
-            std::string out;
-            for (std::size_t i = 0; i < values.count(); ++i)
-                out += std::to_string(file) + ":" + std::string(values.value(i)) + "\n";
-            return out;
-        });
+        ExtractionRun run(input, {}, workers,
+                          [&](qsizetype file, const QString& entry, const ValueBatch& values) {
+                              {
+                                  std::lock_guard lock(mutex);
+                                  threads.insert(std::this_thread::get_id());
+                              }
+                              EXPECT_EQ(entry, input.entries[file]);
+                              std::string out;
+                              for (std::size_t i = 0; i < values.count(); ++i)
+                                  out += std::to_string(file) + ":" + std::string(values.value(i)) +
+                                         "\n";
+                              return out;
+                          });
         std::string delivered;
         RunEvent event;
         while (run.next(event)) {
@@ -312,7 +317,7 @@ TEST_F(ExtractionRunTest, FormattedBytesAreHeldWithinTheSameBounds) {
     for (int f = 0; f < Files; ++f)
         input.entries.append(file);
     std::atomic<int> made{0};
-    ExtractionRun run(input, {}, 4, [&](qsizetype, const ValueBatch&) {
+    ExtractionRun run(input, {}, 4, [&](qsizetype, const QString&, const ValueBatch&) {
         ++made;
         return std::string(Made, 'x');
     });
@@ -331,6 +336,59 @@ TEST_F(ExtractionRunTest, FormattedBytesAreHeldWithinTheSameBounds) {
         ++events;
     }
     EXPECT_EQ(events, Files);
+}
+
+// A run whose list still comes in searches the entries it has, waits for more, and ends only
+// once the list has ended and every entry is searched; the events are in list order and name
+// each entry, and an entry may be read from another path.
+TEST_F(ExtractionRunTest, EntriesAddedWhileTheRunGoesOnAreSearchedInOrder) {
+    const QString a = write("a.xml", "<v>a1</v><v>a2</v>");
+    const QString b = write("b.xml", "<v>b</v>");
+    const QString copy = write("copy.xml", "<v>from the copy</v>");
+    for (int workers : {1, 3}) {
+        ExtractionRun run({{a}, {"v"}, ExtractionOption::ValueOnly, true}, {}, workers);
+        EXPECT_TRUE(run.waitForEntries());
+        EXPECT_FALSE(run.progress().listComplete);
+        // Each event as its entry and its first value, or "!" for a failure.
+        std::vector<std::pair<QString, QString>> seen;
+        RunEvent event;
+        const auto see = [&] {
+            const std::string_view value = event.isFailure() ? "!" : event.values.value(0);
+            seen.emplace_back(event.entry,
+                              QString::fromUtf8(value.data(), qsizetype(value.size())));
+        };
+        ASSERT_TRUE(run.next(event)) << "found before any other entry is listed";
+        see();
+        std::jthread feeder([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            run.addEntries({b, pathOf("missing.xml")});
+            run.addEntry("-", copy);
+            run.addEntries({});
+            run.endEntries();
+        });
+        while (run.next(event))
+            see();
+        const std::vector<std::pair<QString, QString>> expected = {
+            {a, "a1"}, {b, "b"}, {pathOf("missing.xml"), "!"}, {"-", "from the copy"}};
+        EXPECT_EQ(seen, expected) << workers << " workers";
+        const ExtractionRun::Progress progress = run.progress();
+        EXPECT_TRUE(progress.listComplete);
+        EXPECT_EQ(progress.filesListed, 4);
+        EXPECT_EQ(progress.filesSearched, 4);
+    }
+}
+
+// A list that ends without an entry ends the run: whoever waits for the first entry hears so.
+TEST_F(ExtractionRunTest, AListThatEndsEmptyEndsTheRun) {
+    ExtractionRun run({{}, {"v"}, ExtractionOption::ValueOnly, true}, {}, 2);
+    std::jthread ender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        run.endEntries();
+    });
+    EXPECT_FALSE(run.waitForEntries());
+    RunEvent event;
+    EXPECT_FALSE(run.next(event));
+    EXPECT_EQ(run.progress().filesListed, 0);
 }
 
 // Counts the files opened in one folder, as the system reports them, so that a test sees which
