@@ -5,7 +5,8 @@
 # a tagmill-cli a test starts, fails the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/deps.sh" clang
+# split_run_test needs GNU parallel.
+"$top/scripts/deps.sh" clang parallel
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-tsan" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAGMILL_WERROR=ON -DTAGMILL_TSAN=ON
 cmake --build "$top/build-tsan" --target threaded_tests
