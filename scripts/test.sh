@@ -9,5 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$top/build" --output-on-failure -j 2
-# Then again under the sanitizers, with each fuzz target for a short time.
+# Then again under the sanitizers, with each fuzz target for a short time, and the tests that
+# start threads under ThreadSanitizer.
 "$top/scripts/sanitize.sh"
+"$top/scripts/tsan.sh"

@@ -17,6 +17,8 @@ RunPump::RunPump(RunInput input, RowsHandler rows, FailureHandler failed, Broken
                  FinishedHandler finished, QObject* parent)
     : QObject(parent), m_rows(std::move(rows)), m_failed(std::move(failed)),
       m_broken(std::move(broken)), m_finished(std::move(finished)),
+      m_drainOnWake(
+          connect(this, &RunPump::drainWanted, this, &RunPump::drain, Qt::QueuedConnection)),
       m_run(std::move(input), [this](ExtractionRun::Readiness readiness) {
           if (readiness.shouldWake())
               wake();
@@ -36,7 +38,7 @@ void RunPump::cancel() {
 // Runs on the workers' threads too: it only queues a drain on the window's thread.
 void RunPump::wake() {
     if (!m_wakePosted.exchange(true))
-        QMetaObject::invokeMethod(this, &RunPump::drain, Qt::QueuedConnection);
+        emit drainWanted(QPrivateSignal());
 }
 
 void RunPump::drain() {
@@ -76,7 +78,7 @@ void RunPump::drain() {
         if (slice.elapsed() >= SliceMs) {
             // Let the window repaint and take input before the next rows.
             m_wakePosted = true;
-            QMetaObject::invokeMethod(this, &RunPump::drain, Qt::QueuedConnection);
+            emit drainWanted(QPrivateSignal());
             break;
         }
     }

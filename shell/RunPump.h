@@ -33,6 +33,10 @@ public:
     /// Stops the run for good: no more rows, failures or end.
     void cancel();
 
+signals:
+    /// Asks for a drain on the window's thread, from the workers too; queued, as WorkQueue's.
+    void drainWanted(QPrivateSignal);
+
 private:
     void wake();
     void drain();
@@ -45,6 +49,8 @@ private:
     bool m_cancelled = false;
     bool m_draining = false;
     std::atomic<bool> m_wakePosted{false}; // a drain is queued
+    // Made before the run starts, so that its workers' first wake finds it.
+    QMetaObject::Connection m_drainOnWake;
     ExtractionRun m_run; // last, so its workers stop before anything they call goes
 };
 

@@ -65,14 +65,14 @@ void WorkQueue::State::deliver(quint64 from, Delivery delivery) {
     deliveries.push_back(std::move(delivery));
     if (!wakePosted) {
         wakePosted = true;
-        QMetaObject::invokeMethod(owner, &WorkQueue::drain, Qt::QueuedConnection);
+        emit owner->drainWanted(QPrivateSignal());
     }
 }
 
 void WorkQueue::State::postWake() {
     const std::lock_guard lock(mutex);
     wakePosted = true;
-    QMetaObject::invokeMethod(owner, &WorkQueue::drain, Qt::QueuedConnection);
+    emit owner->drainWanted(QPrivateSignal());
 }
 
 // Takes the next delivery, joining entries bound for the same list into one append.
@@ -136,6 +136,7 @@ void WorkQueue::Output::post(std::function<void()> action) {
 
 WorkQueue::WorkQueue(QObject* parent) : QObject(parent), m_state(std::make_shared<State>()) {
     m_state->owner = this;
+    connect(this, &WorkQueue::drainWanted, this, &WorkQueue::drain, Qt::QueuedConnection);
     m_worker = std::thread([state = m_state] { state->runJobs(); });
 }
 

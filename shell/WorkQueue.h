@@ -66,6 +66,13 @@ public:
     /// over yet.
     void cancel();
 
+signals:
+    /// Asks for a drain on the window's thread, from the worker too. A queued signal, not
+    /// invokeMethod: the call object invokeMethod makes on the worker reaches the window's thread
+    /// through Qt's event queue, whose lock ThreadSanitizer cannot see, while a connection is
+    /// made once, on the window's thread.
+    void drainWanted(QPrivateSignal);
+
 private:
     void drain();
     void queue(Job job, Failed failed, std::function<void()> finished);

@@ -8,6 +8,14 @@
 
 namespace tagmill::test {
 
+/// The tagmill-cli under test: the one built with the test, or TAGMILL_CLI_UNDER_TEST when set.
+/// scripts/tsan.sh sets it to the ThreadSanitizer build's, which these tests start through
+/// QProcess: built under the sanitizer themselves, they could not, as the sanitizer cannot
+/// follow the way Qt starts a process (a clone sharing the parent's memory).
+inline QString cliProgram() {
+    return qEnvironmentVariable("TAGMILL_CLI_UNDER_TEST", QStringLiteral(TAGMILL_CLI));
+}
+
 /// What a run of tagmill-cli gave.
 struct CliResult {
     int status;
@@ -28,7 +36,7 @@ inline CliResult runCli(const QStringList& arguments, const QByteArray& input = 
                         const QString& workingDirectory = {}) {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
-    process.start(TAGMILL_CLI, arguments);
+    process.start(cliProgram(), arguments);
     process.write(input);
     process.closeWriteChannel();
     return finishCli(process, arguments);

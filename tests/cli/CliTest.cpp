@@ -180,7 +180,7 @@ TEST_F(Cli, HelpToAFullDeviceFails) {
     for (const char* option : {"--help", "--version"}) {
         QProcess process;
         process.setStandardOutputFile("/dev/full");
-        process.start(TAGMILL_CLI, {option});
+        process.start(cliProgram(), {option});
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1) << option;
@@ -821,7 +821,8 @@ TEST_F(Cli, AnOutputInAReadOnlyFolderIsRefusedBeforeAnyFileIsSearched) {
     for (const QString& path : {m_dir.path(), readOnly})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
-    const QStringList unprivileged{"--reuid=65534", "--regid=65534", "--clear-groups", TAGMILL_CLI};
+    const QStringList unprivileged{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                   cliProgram()};
     for (const QString& target : {readOnly + "/new", earlier}) {
         for (const QStringList& arguments : everyOutput(file)) {
             const QStringList line =
@@ -831,7 +832,7 @@ TEST_F(Cli, AnOutputInAReadOnlyFolderIsRefusedBeforeAnyFileIsSearched) {
             if (::geteuid() == 0)
                 process.start("setpriv", unprivileged + line);
             else
-                process.start(TAGMILL_CLI, line);
+                process.start(cliProgram(), line);
             ASSERT_TRUE(process.waitForFinished(60000));
             EXPECT_EQ(process.exitCode(), 1);
             EXPECT_EQ(process.readAllStandardError(),
@@ -855,7 +856,7 @@ Result runCliWithSmallFiles(const QStringList& arguments) {
         // Ignored, the signal leaves the write to fail with EFBIG instead of ending the program.
         signal(SIGXFSZ, SIG_IGN);
     });
-    process.start(TAGMILL_CLI, arguments);
+    process.start(cliProgram(), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -914,7 +915,7 @@ TEST_F(Cli, AFullStandardOutputIsReportedOnce) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QProcess process;
         process.setStandardOutputFile("/dev/full");
-        process.start(TAGMILL_CLI, arguments);
+        process.start(cliProgram(), arguments);
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
@@ -942,7 +943,7 @@ TEST_F(Cli, AReaderThatGoesAwayEndsTheRunQuietly) {
         QProcess head;
         runner.setStandardOutputProcess(&head);
         head.start("head", {"-n", "1"});
-        runner.start(TAGMILL_CLI, {"--option", "2", "--tag", "v", "--files-from", listFile});
+        runner.start(cliProgram(), {"--option", "2", "--tag", "v", "--files-from", listFile});
         ASSERT_TRUE(head.waitForFinished(60000));
         EXPECT_EQ(head.readAllStandardOutput(),
                   "{\"file\":\"" + first.toUtf8() + "\",\"value\":\"first\"}\n");

@@ -19,6 +19,7 @@ using namespace tagmill;
 namespace {
 
 using Result = test::CliResult;
+using test::cliProgram;
 using test::runCli;
 
 QByteArray unzip(const QStringList& arguments) {
@@ -264,7 +265,7 @@ TEST_F(RowsFrom, TakesAnyStreamAndNamesWhatCannotBeRead) {
     // The writer starts first and waits for the program to open the FIFO.
     QProcess fromFifo;
     fromFifo.start("/bin/sh", {"-c", "printf '%s' \"$1\" >\"$2\" & exec \"$0\" --rows-from \"$2\"",
-                               TAGMILL_CLI, QString::fromUtf8(row), fifo});
+                               cliProgram(), QString::fromUtf8(row), fifo});
     ASSERT_TRUE(fromFifo.waitForFinished(60000));
     EXPECT_EQ(fromFifo.exitCode(), 0);
     EXPECT_EQ(fromFifo.readAllStandardOutput(), row);
@@ -302,7 +303,7 @@ TEST_F(RowsFrom, TakesAnyStreamAndNamesWhatCannotBeRead) {
 TEST_F(RowsFrom, StandardInputClosedOrATerminalIsNamed) {
     QProcess closed;
     closed.setProgram("/bin/sh");
-    closed.setArguments({"-c", "exec \"$0\" --rows-from - <&-", TAGMILL_CLI});
+    closed.setArguments({"-c", "exec \"$0\" --rows-from - <&-", cliProgram()});
     closed.start();
     ASSERT_TRUE(closed.waitForFinished(60000));
     EXPECT_EQ(closed.exitCode(), 2);
@@ -314,7 +315,7 @@ TEST_F(RowsFrom, StandardInputClosedOrATerminalIsNamed) {
     ASSERT_EQ(::unlockpt(terminal), 0);
     QProcess typed;
     typed.setStandardInputFile(QString::fromLocal8Bit(::ptsname(terminal)));
-    typed.start(TAGMILL_CLI, {"--rows-from", "-"});
+    typed.start(cliProgram(), {"--rows-from", "-"});
     ASSERT_TRUE(typed.waitForFinished(60000));
     ::close(terminal);
     EXPECT_EQ(typed.exitCode(), 2);

@@ -20,13 +20,14 @@ using namespace tagmill;
 namespace {
 
 using Result = test::CliResult;
+using test::cliProgram;
 using test::finishCli;
 using test::runCli;
 
 // The program started by bash's `script`, in which "$0" is the program and "$@" the arguments.
 Result runInBash(const QString& script, const QStringList& arguments) {
     QProcess process;
-    process.start("bash", QStringList{"-c", script, TAGMILL_CLI} + arguments);
+    process.start("bash", QStringList{"-c", script, cliProgram()} + arguments);
     process.closeWriteChannel();
     return finishCli(process, arguments);
 }
@@ -237,7 +238,7 @@ TEST_F(StandardInput, ClosedOrTerminalStandardInputIsRefused) {
 
         QProcess process;
         process.setStandardInputFile(terminalPath);
-        process.start(TAGMILL_CLI, arguments);
+        process.start(cliProgram(), arguments);
         const Result typed = finishCli(process, arguments);
         EXPECT_EQ(typed.status, 2);
         EXPECT_EQ(typed.err, "tagmill-cli: -: Standard input is a terminal\n");

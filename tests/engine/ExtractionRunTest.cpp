@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -311,21 +312,38 @@ TEST_F(ExtractionRunTest, AFormatterMakesTheBytesOnTheWorkers) {
 // may read ahead.
 TEST_F(ExtractionRunTest, FormattedBytesAreHeldWithinTheSameBounds) {
     constexpr int Files = 80; // more than the 64 files a run may start ahead
+    constexpr int Workers = 4;
     constexpr std::size_t Made = 2 << 20;
     RunInput input{{}, {"a"}, ExtractionOption::ValueOnly};
     const QString file = write("one.xml", "<a>1</a>");
     for (int f = 0; f < Files; ++f)
         input.entries.append(file);
     std::atomic<int> made{0};
-    ExtractionRun run(input, {}, 4, [&](qsizetype, const QString&, const ValueBatch&) {
-        ++made;
-        return std::string(Made, 'x');
-    });
+    // Every worker says it is pressing before it waits for the consumer; with nothing taken,
+    // nothing wakes it again.
+    std::mutex mutex;
+    std::condition_variable signal;
+    std::set<std::thread::id> waiting;
+    ExtractionRun run(
+        input,
+        [&](ExtractionRun::Readiness readiness) {
+            if (!readiness.pressing)
+                return;
+            std::lock_guard lock(mutex);
+            waiting.insert(std::this_thread::get_id());
+            signal.notify_one();
+        },
+        Workers,
+        [&](qsizetype, const QString&, const ValueBatch&) {
+            ++made;
+            return std::string(Made, 'x');
+        });
     // Nothing taken yet: the workers fill what they may and wait.
-    int before = -1;
-    while (made.load() != before) {
-        before = made.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(signal.wait_for(lock, std::chrono::seconds(20),
+                                    [&] { return waiting.size() == std::size_t(Workers); }))
+            << waiting.size() << " of " << Workers << " workers wait, after " << made << " files";
     }
     EXPECT_GT(made.load(), 1);
     EXPECT_LT(made.load(), 24) << "16 MB of bytes ahead stop the workers, as 16 MB of values do";

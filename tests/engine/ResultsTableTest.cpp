@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace tagmill;
@@ -163,6 +165,8 @@ TEST(ResultsTable, ASnapshotKeepsTheTableAsItStood) {
 }
 
 // The same while another thread reads the snapshot: the values it reads never change under it.
+// The table changes only once the reader has read it all, and the reader goes on until the
+// table has been cleared, then reads it all once more.
 TEST(ResultsTable, ASnapshotCanBeReadOnAnotherThreadWhileTheTableGrows) {
     ResultsTable table;
     table.resetColumns(false);
@@ -172,18 +176,28 @@ TEST(ResultsTable, ASnapshotCanBeReadOnAnotherThreadWhileTheTableGrows) {
     table.appendValues("a.xml", first);
 
     const ResultsSnapshot snapshot = table.snapshot();
+    std::latch reading(1);
+    std::atomic<bool> cleared = false;
     bool same = true;
     std::thread reader([&] {
-        for (int round = 0; round < 20; ++round)
+        const auto readAll = [&] {
             for (qsizetype row = 0; row < snapshot.rowCount(); ++row)
                 same =
                     same && snapshot.cell(row, 0) == std::to_string(row) && !snapshot.isTicked(row);
+        };
+        readAll();
+        reading.count_down();
+        while (!cleared)
+            readAll();
+        readAll();
     });
+    reading.wait();
     for (int i = 0; i < 200; ++i) {
         table.appendValues("b.xml", batchOf({"more", "rows"}));
         table.setData(table.index(i * 97, 0), Qt::Checked, Qt::CheckStateRole);
     }
     table.clearRows();
+    cleared = true;
     reader.join();
     EXPECT_TRUE(same);
 }

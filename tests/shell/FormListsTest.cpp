@@ -148,6 +148,9 @@ TEST_F(FormListsTest, ClosingDuringAScanEndsItAndSavesTheTags) {
     listings.openGate();
     QTest::qWait(100);
     EXPECT_EQ(form.fileList().rowCount(), 7) << "nothing arrives after the close";
+    // The scan goes on until it asks for the next folder; the listings it calls must stay
+    // until it has read the held one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listings.heldRead == 1; }, 20000));
 }
 
 } // namespace
