@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr long PidfdType = 3; // P_PIDFD
+constexpr int PidfdType = 3; // P_PIDFD
 
 using Syscall = long (*)(long, ...);
 
@@ -33,7 +33,8 @@ extern "C" long syscall(long number, ...) {
     for (long& argument : arguments)
         argument = va_arg(list, long);
     va_end(list);
-    if (number == SYS_waitid && arguments[0] == PidfdType) {
+    // The type is an int: the upper half of its register is not defined.
+    if (number == SYS_waitid && static_cast<int>(arguments[0]) == PidfdType) {
         errno = EINVAL;
         return -1;
     }
