@@ -37,6 +37,7 @@ std::size_t vectorFindLineBreak(std::string_view text, std::size_t& i) {
 #if defined(__x86_64__)
     return HasAvx2 ? scanLineBreakAvx2(text, i) : scanLineBreak<Sse2>(text, i);
 #else
+    (void)text, (void)i;
     return npos;
 #endif
 }
@@ -91,6 +92,7 @@ std::size_t vectorFindProbed(std::string_view text, std::size_t& i, const Patter
     return HasAvx2 ? scanProbesAvx2(text, i, probes, count, 32 + longestOffset)
                    : scanProbes<Sse2>(text, i, probes, count, 16 + longestOffset);
 #else
+    (void)text, (void)i, (void)probes, (void)count, (void)longestOffset;
     return npos;
 #endif
 }
@@ -100,6 +102,7 @@ std::size_t vectorFindFollowedLt(std::string_view text, std::size_t& i,
 #if defined(__x86_64__)
     return HasAvx2 ? scanLtTableAvx2(text, i, follows) : scanLtTable<Sse2>(text, i, follows);
 #else
+    (void)text, (void)i, (void)follows;
     return npos;
 #endif
 }
