@@ -31,6 +31,11 @@ struct Avx2 {
         return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(previous, v, 0x21), 16 - N);
     }
     static std::uint64_t mask(V v) { return std::uint32_t(_mm256_movemask_epi8(v)); }
+    // Packing works within each 128-bit lane, so the lanes' halves are put back in order.
+    static V narrow(V a, V b) {
+        const V low = _mm256_set1_epi16(0xFF);
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(and_(a, low), and_(b, low)), 0xD8);
+    }
 };
 
 } // namespace

@@ -7,8 +7,9 @@
 // The vector type gives Width (16 or 32 bytes), its register type V, and set1, load, store,
 // table (16 bytes in every lane), or_, and_, andNot (a & ~b), xor_, eq, min and subSat
 // (unsigned), add, high (each byte's high nibble), lookup (a table indexed by nibbles), before<N>
-// (the bytes moved on by N, the last N of the previous vector first) and mask (a bit per byte
-// from its high bit, the first byte lowest).
+// (the bytes moved on by N, the last N of the previous vector first), narrow (the low bytes of
+// two vectors' 16-bit units in one) and mask (a bit per byte from its high bit, the first byte
+// lowest).
 
 #include "simd/Kernels.h"
 
@@ -212,6 +213,25 @@ template <typename Vec> struct Generic {
         return text.size();
     }
 
+    static std::size_t narrowAscii16(const char* units, std::size_t count, char* out) {
+        // A unit is ASCII when its low byte is below 0x80 and its high byte 0.
+        unsigned char notAscii[Width];
+        for (std::size_t k = 0; k < Width; k += 2)
+            notAscii[k] = 0x80, notAscii[k + 1] = 0xFF;
+        const V outside = load(reinterpret_cast<const char*>(notAscii));
+        const V zero = Vec::set1(0);
+        constexpr std::uint64_t All = Width == 64 ? ~0ull : (1ull << Width) - 1;
+        std::size_t done = 0;
+        for (; done + Width <= count; done += Width) {
+            const V first = load(units + 2 * done);
+            const V second = load(units + 2 * done + Width);
+            if (equal(Vec::and_(Vec::or_(first, second), outside), zero) != All)
+                break;
+            Vec::store(out + done, Vec::narrow(first, second));
+        }
+        return done;
+    }
+
     static bool isAscii(std::string_view bytes) {
         const char* p = bytes.data();
         std::size_t i = 0;
@@ -364,9 +384,15 @@ template <typename Vec> struct Generic {
                 case Operation::Before3:
                     return Vec::template before<3>(x, previous);
                 case Operation::Broadcast:
+                    return Vec::set1(a[0]);
+                case Operation::Narrow:
                     break;
                 }
-                return Vec::set1(a[0]);
+                // The units of a, then of b, as one run of 128 bytes.
+                char units[128];
+                std::memcpy(units, a, 64);
+                std::memcpy(units + 64, b, 64);
+                return Vec::narrow(load(units + 2 * at), load(units + 2 * at + Width));
             }());
         }
     }
@@ -448,6 +474,13 @@ public:
         m_unfinishedLimits = Vec::load(reinterpret_cast<const char*>(limits));
     }
 
+    /// Vectors of ASCII alone, the last of them given: only what came before can be at fault.
+    void addAscii(V last) {
+        m_faults = Vec::or_(m_faults, m_unfinished);
+        m_unfinished = m_zero;
+        m_previous = last;
+    }
+
     void add(V block) {
         if (Vec::mask(block) == 0) {
             m_faults = Vec::or_(m_faults, m_unfinished);
@@ -495,11 +528,24 @@ private:
 };
 
 template <typename Vec> bool isValidUtf8(std::string_view bytes) {
+    using V = typename Vec::V;
     constexpr std::size_t Width = Vec::Width;
     Utf8Checker<Vec> checker;
+    const char* p = bytes.data();
     std::size_t i = 0;
+    // Markup is mostly ASCII: four vectors of it are passed over after one test.
+    for (; bytes.size() - i >= 4 * Width; i += 4 * Width) {
+        const V v[4] = {Vec::load(p + i), Vec::load(p + i + Width), Vec::load(p + i + 2 * Width),
+                        Vec::load(p + i + 3 * Width)};
+        if (Vec::mask(Vec::or_(Vec::or_(v[0], v[1]), Vec::or_(v[2], v[3]))) == 0) {
+            checker.addAscii(v[3]);
+        } else {
+            for (const V& block : v)
+                checker.add(block);
+        }
+    }
     for (; bytes.size() - i >= Width; i += Width)
-        checker.add(Vec::load(bytes.data() + i));
+        checker.add(Vec::load(p + i));
     if (i < bytes.size()) {
         char last[Width] = {}; // ASCII after the end
         std::memcpy(last, bytes.data() + i, bytes.size() - i);
@@ -510,10 +556,11 @@ template <typename Vec> bool isValidUtf8(std::string_view bytes) {
 
 template <typename Vec> Kernels kernelsOver(Implementation implementation) {
     using G = Generic<Vec>;
-    return {implementation,     G::findByte,       G::findLastByte,    G::findLineBreak,
-            G::findProbed,      G::findFollowedLt, G::findLineBreak16, G::findUnit,
-            isValidUtf8<Vec>,   G::isAscii,        G::copyJsonPlain,   G::jsonEscapeGrowth,
-            G::findJsonSpecial, G::needsCsvQuotes, G::apply,           G::highBits};
+    return {implementation,      G::findByte,        G::findLastByte,    G::findLineBreak,
+            G::findProbed,       G::findFollowedLt,  G::findLineBreak16, G::findUnit,
+            G::narrowAscii16,    isValidUtf8<Vec>,   G::isAscii,         G::copyJsonPlain,
+            G::jsonEscapeGrowth, G::findJsonSpecial, G::needsCsvQuotes,  G::apply,
+            G::highBits};
 }
 
 } // namespace

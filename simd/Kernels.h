@@ -24,23 +24,24 @@ inline constexpr std::size_t MaxProbes = 4;
 /// The vector operations themselves, each over one block of 64 bytes, so that tests can hold
 /// every implementation's result against the plain meaning of the operation at every place.
 enum class Operation {
-    Copy,     // load, store
-    Or,       // a | b
-    And,      // a & b
-    AndNot,   // a & ~b
-    Xor,      // a ^ b
-    Equal,    // 0xFF where a == b
-    Min,      // the smaller unsigned byte
-    SubSat,   // a - b, at least 0
-    Add,      // a + b, wrapping
-    High,     // a >> 4
-    Lookup,   // the first 16 bytes of b at the low nibble of a
-    Before1,  // a moved on by 1, the last byte of b first
-    Before2,  // by 2
-    Before3,  // by 3
-    Broadcast // every byte the first of a
+    Copy,      // load, store
+    Or,        // a | b
+    And,       // a & b
+    AndNot,    // a & ~b
+    Xor,       // a ^ b
+    Equal,     // 0xFF where a == b
+    Min,       // the smaller unsigned byte
+    SubSat,    // a - b, at least 0
+    Add,       // a + b, wrapping
+    High,      // a >> 4
+    Lookup,    // the first 16 bytes of b at the low nibble of a
+    Before1,   // a moved on by 1, the last byte of b first
+    Before2,   // by 2
+    Before3,   // by 3
+    Broadcast, // every byte the first of a
+    Narrow     // the low byte of each 16-bit unit of a, then of b
 };
-inline constexpr int OperationCount = int(Operation::Broadcast) + 1;
+inline constexpr int OperationCount = int(Operation::Narrow) + 1;
 
 struct Kernels {
     Implementation implementation;
@@ -64,6 +65,10 @@ struct Kernels {
     std::size_t (*findLineBreak16)(std::u16string_view text, std::size_t from);
     /// Position of the first unit c at or after `from`; the text's length when there is none.
     std::size_t (*findUnit)(std::u16string_view text, std::size_t from, char16_t c);
+
+    /// Writes the UTF-16LE units at `units` that are ASCII as bytes at `out`, up to `count` of
+    /// them, as long as whole vectors of them are; returns how many were written.
+    std::size_t (*narrowAscii16)(const char* units, std::size_t count, char* out);
 
     /// True when the bytes are well-formed UTF-8.
     bool (*isValidUtf8)(std::string_view bytes);

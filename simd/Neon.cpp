@@ -25,6 +25,7 @@ struct Neon {
     static V high(V v) { return vshrq_n_u8(v, 4); }
     static V lookup(V table, V index) { return vqtbl1q_u8(table, index); }
     template <int N> static V before(V v, V previous) { return vextq_u8(previous, v, 16 - N); }
+    static V narrow(V a, V b) { return vuzp1q_u8(a, b); }
     // Each byte's high bit at its own place in a byte of 1, 2, 4 ... 128, then adjacent bytes
     // added in pairs three times: the low eight bytes' bits end in the first byte, the high
     // eight's in the second.

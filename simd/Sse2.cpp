@@ -37,6 +37,10 @@ struct Sse2 {
         return _mm_or_si128(_mm_slli_si128(v, N), _mm_srli_si128(previous, 16 - N));
     }
     static std::uint64_t mask(V v) { return std::uint32_t(_mm_movemask_epi8(v)); }
+    static V narrow(V a, V b) {
+        const V low = _mm_set1_epi16(0xFF);
+        return _mm_packus_epi16(and_(a, low), and_(b, low));
+    }
 };
 
 } // namespace

@@ -48,9 +48,11 @@ unsigned char expectedAt(Operation operation, const Block& a, const Block& b, st
     case Operation::Before3:
         return i >= 3 ? a[i - 3] : b[64 - 3 + i];
     case Operation::Broadcast:
+        return a[0];
+    case Operation::Narrow:
         break;
     }
-    return a[0];
+    return i < 32 ? a[2 * i] : b[2 * i - 64];
 }
 
 const char* chars(const Block& block) {
