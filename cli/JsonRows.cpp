@@ -1,7 +1,6 @@
 #include "cli/JsonRows.h"
 
 #include "simd/Implementation.h"
-#include "simd/Word.h"
 
 #include <algorithm>
 #include <array>
@@ -16,25 +15,6 @@ namespace {
 // Rows are written into this much room beyond their end, so that copies may move whole vectors
 // and only then count how many of their bytes belong.
 constexpr std::size_t CopySlack = 64;
-
-// 0x80 for each of the 8 bytes at `at` that JSON must escape: control characters, the quote and
-// the backslash.
-std::uint64_t jsonSpecialsAt(const char* at) {
-    const std::uint64_t word = simd::word::load(at);
-    return simd::word::below(word, 0x20) | simd::word::equal(word, '"') |
-           simd::word::equal(word, '\\');
-}
-
-// True when none of the `count` bytes at `at` (at most 32, with the 8-byte words that hold them
-// readable) needs an escape.
-bool plainJson(const char* at, std::size_t count) {
-    std::uint64_t specials = 0;
-    for (std::size_t word = 0; word * 8 < count; ++word) {
-        const std::size_t rest = count - word * 8;
-        specials |= jsonSpecialsAt(at + word * 8) & (rest >= 8 ? ~0ull : (1ull << 8 * rest) - 1);
-    }
-    return specials == 0;
-}
 
 char* put(char* to, std::string_view bytes) {
     std::memcpy(to, bytes.data(), bytes.size());
@@ -108,24 +88,14 @@ private:
     char m_padded[CopySlack] = {};
 };
 
-// Writes the escaped bytes [begin, end) of the text at `to` as writeJsonEscaped does. A value of
-// up to 32 bytes with nothing to escape, as most are, takes a copy or two here without a call;
-// writeJsonEscaped stays out of line for the others, so that this path stays small.
+// Writes the escaped bytes [begin, end) of the text at `to` as writeJsonEscaped does. A value
+// with nothing to escape, as most are, is one copy by the vector layer; writeJsonEscaped stays
+// out of line for the others, so that this path stays small.
 inline char* writeJsonValue(char* to, std::string_view text, std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
-    const char* from = text.data() + begin;
-    if (count <= 16 && begin + 16 <= text.size()) {
-        if (plainJson(from, count)) {
-            std::memcpy(to, from, 16);
-            return to + count;
-        }
-    } else if (count <= 32 && begin + 32 <= text.size()) {
-        if (plainJson(from, count)) {
-            std::memcpy(to, from, 32);
-            return to + count;
-        }
-    }
-    return writeJsonEscaped(to, text, begin, end);
+    const std::size_t plain =
+        simd::kernels().copyJsonPlain(to, text.data() + begin, count, text.size() - begin);
+    return plain == count ? to + count : writeJsonEscaped(to + plain, text, begin + plain, end);
 }
 
 // The most bytes an escape stands in for one byte.

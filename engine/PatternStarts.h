@@ -2,7 +2,6 @@
 
 #include "engine/TextSearch.h"
 #include "simd/Implementation.h"
-#include "simd/Word.h"
 
 #include <algorithm>
 #include <array>
@@ -45,16 +44,6 @@ public:
     /// "<" near the end of the text counts whenever what follows it is not all there yet.
     std::size_t next(std::string_view text, std::size_t from) const {
         std::size_t i = from;
-        // In markup the next "<" mostly stands within a few bytes, so the first 64 are looked
-        // at here, without a call.
-        for (const std::size_t end = i + 64; m_probes.empty() && i < end && i + 8 < text.size();
-             i += 8)
-            for (auto lts = simd::word::equal(simd::word::load(text.data() + i), '<'); lts != 0;
-                 lts &= lts - 1) {
-                const std::size_t at = i + simd::word::first(lts);
-                if (m_follows[std::uint8_t(text[at + 1])])
-                    return at;
-            }
         const std::size_t found =
             m_probes.empty()
                 ? m_kernels.findFollowedLt(text, i, m_follows)

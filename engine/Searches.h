@@ -29,26 +29,11 @@ inline const QString NoEndOfOpeningTag =
     QStringLiteral("Invalid procedure call or argument: the opening tag has no '>' before its "
                    "closing tag");
 
-// Near the place a scan starts, 8 bytes are compared at a time without a call, since a call
-// costs more than most values are long; beyond this many bytes the vector layer's scans take
-// over.
-inline constexpr std::size_t ShortScan = 64;
-
-/// Position of the last c in [begin, end); npos when there is none. Reads the text before begin
-/// as well, 8 bytes at a time, so that a short stretch is a compare or two: option 2 looks back
-/// over each element's content, and most are short.
+/// Position of the last c in [begin, end); npos when there is none. Option 2 looks back over
+/// each element's content, and most are short: the vector layer's scan reads the text before
+/// begin as well, so that such a stretch is one compare.
 inline std::size_t lastBetween(std::string_view text, std::size_t begin, std::size_t end, char c) {
-    std::size_t e = end;
-    for (; e > begin && e >= 8 && end - e < ShortScan; e -= 8) {
-        // Bytes before the stretch are cleared.
-        const auto found = simd::word::from(simd::word::equal(simd::word::load(&text[e - 8]), c),
-                                            begin > e - 8 ? begin - (e - 8) : 0);
-        if (found != 0)
-            return e - 8 + simd::word::last(found);
-    }
-    if (e <= begin)
-        return std::string_view::npos;
-    return simd::kernels().findLastByte(text, begin, e, c);
+    return simd::kernels().findLastByte(text, begin, end, c);
 }
 inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std::size_t end,
                                char16_t c) {
@@ -58,14 +43,9 @@ inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std:
     return std::u16string_view::npos;
 }
 
-/// Position of the first c at or after `from`; npos when there is none. The opening tag's ">"
-/// mostly stands a few bytes on.
+/// Position of the first c at or after `from`; npos when there is none.
 inline std::size_t firstFrom(std::string_view text, std::size_t from, char c) {
-    std::size_t i = from;
-    for (; i + 8 <= text.size() && i - from < ShortScan; i += 8)
-        if (const auto found = simd::word::equal(simd::word::load(&text[i]), c); found != 0)
-            return i + simd::word::first(found);
-    return simd::kernels().findByte(text, i, c);
+    return simd::kernels().findByte(text, from, c);
 }
 inline std::size_t firstFrom(std::u16string_view text, std::size_t from, char16_t c) {
     const std::size_t at = simd::kernels().findUnit(text, from, c);
