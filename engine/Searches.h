@@ -43,8 +43,14 @@ inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std:
     return std::u16string_view::npos;
 }
 
-/// Position of the first c at or after `from`; npos when there is none.
+/// Position of the first c at or after `from`; npos when there is none. The opening tag's ">"
+/// and the next quotation mark mostly stand a few bytes on: the next 16 are looked at in two
+/// words here, without a call.
 inline std::size_t firstFrom(std::string_view text, std::size_t from, char c) {
+    if (from + 16 <= text.size())
+        for (std::size_t at = from; at < from + 16; at += 8)
+            if (const auto found = simd::word::equal(simd::word::load(&text[at]), c); found != 0)
+                return at + simd::word::first(found);
     return simd::kernels().findByte(text, from, c);
 }
 inline std::size_t firstFrom(std::u16string_view text, std::size_t from, char16_t c) {
