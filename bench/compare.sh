@@ -9,7 +9,12 @@
 #  c. option 2 against ripgrep on the short-values corpus (870,000 <entry> values, mostly
 #     outside ASCII), with both programs' row counts;
 #  d. option 2 against cat on a 20 GB sparse file (holes, then 3,000 <price> elements at its
-#     end), with fewer runs, and tagmill-cli's peak memory on it.
+#     end), with fewer runs, and tagmill-cli's peak memory on it;
+#  e. option 2 on 100 catalogue files converted to UTF-16LE with a mark, against the same 100
+#     files in UTF-8;
+#  f. option 2 on the catalogue corpus under each vector implementation the processor runs
+#     (TAGMILL_SIMD), against the read limit: read_files reading every file with two threads
+#     and doing nothing else.
 #
 #   bench/compare.sh [CORPUS_DIR [SHORT_DIR [SPARSE_FILE]]]
 #
@@ -18,6 +23,8 @@
 #   TAGMILL_SHORT=DIR      short-values corpus (default /tmp/tagmill-short, by make_short_values)
 #   TAGMILL_SPARSE=FILE    sparse file (default /tmp/tagmill-sparse.xml)
 #   TAGMILL_SPARSE_SIZE=N  its size before the elements, for truncate -s (default 20G)
+#   TAGMILL_UTF16=DIR      the 100 files in UTF-16LE (default CORPUS_DIR-utf16le), and beside it
+#                          DIR-utf8, the same files in UTF-8; made from the corpus when missing
 #   TAGMILL_BUILD=DIR      build folder whose programs run (default build/)
 #   TAGMILL_SPARSE_DATA_KB=N  cap on tagmill-cli's writable memory (ulimit -d, in KB) in (d),
 #                          so that an engine holding the whole file fails instead of pushing the
@@ -30,14 +37,15 @@ short=${2:-${TAGMILL_SHORT:-/tmp/tagmill-short}}
 sparse=${3:-${TAGMILL_SPARSE:-/tmp/tagmill-sparse.xml}}
 sparse_size=${TAGMILL_SPARSE_SIZE:-20G}
 build=${TAGMILL_BUILD:-$top/build}
+utf16=${TAGMILL_UTF16:-$corpus-utf16le}
 data_kb=${TAGMILL_SPARSE_DATA_KB:-$(awk '/^MemAvailable:/ { print int($2 / 2) }' /proc/meminfo)}
 
 "$top/scripts/deps.sh" ripgrep hyperfine time
 if [[ ! -x "$build/bin/tagmill-cli" || ! -x "$build/bin/make_corpus" ||
-    ! -x "$build/bin/make_short_values" ]]; then
+    ! -x "$build/bin/make_short_values" || ! -x "$build/bin/read_files" ]]; then
     [[ -f "$build/build.ninja" ]] ||
         cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAGMILL_WERROR=ON
-    cmake --build "$build" --target tagmill-cli make_corpus make_short_values
+    cmake --build "$build" --target tagmill-cli make_corpus make_short_values read_files
 fi
 [[ -d "$corpus" ]] || "$build/bin/make_corpus" "$corpus"
 [[ -d "$short" ]] || "$build/bin/make_short_values" "$short"
@@ -117,3 +125,32 @@ else
     hyperfine --warmup 1 --runs 3 --export-markdown /tmp/tagmill-compare-sparse.md \
         -n "cat" "cat '$sparse'"
 fi
+
+echo
+echo "== (e) option 2 on 100 files in UTF-16LE with a mark against the same in UTF-8: $utf16"
+if [[ ! -d "$utf16" ]]; then
+    mkdir -p "$utf16.tmp" "$utf16-utf8"
+    for f in $(ls "$corpus" | head -100); do
+        cp "$corpus/$f" "$utf16-utf8/$f"
+        { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$corpus/$f"; } > "$utf16.tmp/$f"
+    done
+    mv "$utf16.tmp" "$utf16"
+fi
+cat "$utf16"/*.xml "$utf16-utf8"/*.xml > /dev/null # warm the page cache
+echo "Rows: UTF-8 $("$cli" --option 2 --tag price "$utf16-utf8"/*.xml | wc -l)," \
+    "UTF-16LE $("$cli" --option 2 --tag price "$utf16"/*.xml | wc -l)"
+hyperfine --warmup 2 --runs 10 --export-markdown /tmp/tagmill-compare-utf16.md \
+    -n "tagmill option 2, UTF-8" "$cli --option 2 --tag price $utf16-utf8/*.xml" \
+    -n "tagmill option 2, UTF-16LE" "$cli --option 2 --tag price $utf16/*.xml"
+
+echo
+echo "== (f) option 2 under each vector implementation, against the read limit: $corpus"
+cat $files > /dev/null # warm the page cache
+runs=(-n "read_files" "$build/bin/read_files $files")
+for simd in avx2 sse2 neon portable; do
+    # tagmill-cli refuses an implementation the processor cannot run.
+    if TAGMILL_SIMD=$simd "$cli" --version > /dev/null 2>&1; then
+        runs+=(-n "tagmill option 2, $simd" "env TAGMILL_SIMD=$simd $cli --option 2 --tag price $files")
+    fi
+done
+hyperfine --warmup 2 --runs 10 --export-markdown /tmp/tagmill-compare-simd.md "${runs[@]}"

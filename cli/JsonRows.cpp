@@ -1,54 +1,20 @@
 #include "cli/JsonRows.h"
 
+#include "simd/Implementation.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tagmill::cli {
 
 namespace {
 
-// Rows are written into this much room beyond their end, so that copies may move whole blocks
-// of 16 bytes and only then count how many of them belong.
+// Rows are written into this much room beyond their end, so that copies may move whole vectors
+// and only then count how many of their bytes belong.
 constexpr std::size_t CopySlack = 64;
-
-bool needsJsonEscape(unsigned char c) {
-    return c < 0x20 || c == '"' || c == '\\';
-}
-
-#if defined(__SSE2__)
-__m128i load(const char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-// 0xFF for each of the bytes that are control characters.
-__m128i controlBytes(__m128i v) {
-    return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
-}
-
-// 0xFF for each of the bytes that JSON must escape: control characters, the quote and the
-// backslash.
-__m128i specialBytes(__m128i v, __m128i control) {
-    return _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                              _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-}
-
-// A bit for each of the 16 bytes at `at` that JSON must escape.
-unsigned jsonSpecialsAt(const char* at) {
-    const __m128i v = load(at);
-    return unsigned(_mm_movemask_epi8(specialBytes(v, controlBytes(v))));
-}
-
-void copyBlock(char* to, const char* from) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), load(from));
-}
-#endif
 
 char* put(char* to, std::string_view bytes) {
     std::memcpy(to, bytes.data(), bytes.size());
@@ -83,74 +49,19 @@ char* writeEscape(char* to, char c) {
     return to + escape.size;
 }
 
-#if defined(__SSE2__)
-// For each of the 16 bytes at `at`, how many bytes its escape adds: 1 for the two-byte escapes
-// of the quote, the backslash, BS, TAB, LF, FF and CR, 5 for the "\u00xx" of other control
-// characters, 0 for every other byte.
-__m128i escapeGrowthAt(const char* at) {
-    const __m128i v = load(at);
-    const __m128i control = controlBytes(v);
-    const __m128i special = specialBytes(v, control);
-    // BS to CR (8 to 13) but VT (11) are written with two bytes.
-    const __m128i fromBs = _mm_sub_epi8(v, _mm_set1_epi8('\b'));
-    const __m128i bsToCr = _mm_cmpeq_epi8(_mm_min_epu8(fromBs, _mm_set1_epi8(5)), fromBs);
-    const __m128i twoBytes = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\v')), bsToCr);
-    const __m128i sixBytes = _mm_andnot_si128(twoBytes, control);
-    return _mm_or_si128(_mm_and_si128(special, _mm_set1_epi8(1)),
-                        _mm_and_si128(sixBytes, _mm_set1_epi8(4)));
-}
-#endif
-
-// How many bytes the escapes add to the text. Escapes stand for single bytes, so the growth of
-// many values together is that of their bytes in one run. Special bytes come at places no
-// processor can foresee, line breaks among the values above all, so blocks of 16 bytes are
-// summed without a branch on what they hold.
-std::size_t jsonEscapeGrowth(std::string_view text) {
-    std::size_t growth = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Each byte adds at most 5 a block, so 51 blocks' sums fit in a byte.
-    constexpr std::size_t BlocksPerSum = 51;
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= text.size()) {
-        __m128i sums = zero;
-        for (std::size_t n = 0; n < BlocksPerSum && i + 16 <= text.size(); ++n, i += 16)
-            sums = _mm_add_epi8(sums, escapeGrowthAt(text.data() + i));
-        const __m128i halves = _mm_sad_epu8(sums, zero);
-        growth +=
-            std::size_t(_mm_cvtsi128_si64(halves)) + std::size_t(_mm_extract_epi16(halves, 4));
-    }
-#endif
-    for (; i < text.size(); ++i)
-        if (const auto c = static_cast<unsigned char>(text[i]); needsJsonEscape(c))
-            growth += Escapes[c].size - 1;
-    return growth;
-}
-
 // Writes the escaped bytes [begin, end) of the text at `to`, which has room for them and
-// CopySlack bytes more; returns the end. Each block of 16 bytes is copied whole and tested in
-// the same load, so a value without special bytes, short ones above all, is one copy a block.
+// CopySlack bytes more; returns the end. Plain runs are copied a vector at a time, tested in
+// the same load, so a value without special bytes is one copy a vector.
 [[gnu::noinline]] char* writeJsonEscaped(char* to, std::string_view text, std::size_t begin,
                                          std::size_t end) {
+    const simd::Kernels& kernels = simd::kernels();
     while (begin < end) {
-#if defined(__SSE2__)
-        if (begin + 16 <= text.size()) {
-            const std::size_t count = std::min<std::size_t>(end - begin, 16);
-            const unsigned mask = jsonSpecialsAt(text.data() + begin) & ((1u << count) - 1);
-            copyBlock(to, text.data() + begin);
-            const std::size_t plain = mask == 0 ? count : std::size_t(__builtin_ctz(mask));
-            to += plain;
-            begin += plain;
-            if (mask != 0)
-                to = writeEscape(to, text[begin++]);
-            continue;
-        }
-#endif
-        const char c = text[begin++];
-        if (needsJsonEscape(static_cast<unsigned char>(c)))
-            to = writeEscape(to, c);
-        else
-            *to++ = c;
+        const std::size_t plain =
+            kernels.copyJsonPlain(to, text.data() + begin, end - begin, text.size() - begin);
+        to += plain;
+        begin += plain;
+        if (begin < end)
+            to = writeEscape(to, text[begin++]);
     }
     return to;
 }
@@ -161,55 +72,30 @@ std::size_t jsonEscapeGrowth(std::string_view text) {
 class RowPrefix {
 public:
     explicit RowPrefix(std::string_view prefix) : m_prefix(prefix) {
-#if defined(__SSE2__)
-        char padded[CopySlack] = {};
-        std::memcpy(padded, prefix.data(), std::min(prefix.size(), CopySlack));
-        for (std::size_t i = 0; i < 4; ++i)
-            m_blocks[i] = load(padded + 16 * i);
-#endif
+        std::memcpy(m_padded, prefix.data(), std::min(prefix.size(), CopySlack));
     }
     // Writes the prefix at `to`, which has room for it and CopySlack bytes more.
     char* writeAt(char* to) const {
-#if defined(__SSE2__)
-        static_assert(CopySlack == 4 * 16);
         if (m_prefix.size() <= CopySlack) {
-            for (std::size_t i = 0; i < 4; ++i)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * i), m_blocks[i]);
+            std::memcpy(to, m_padded, CopySlack);
             return to + m_prefix.size();
         }
-#endif
         return put(to, m_prefix);
     }
 
 private:
     std::string_view m_prefix;
-#if defined(__SSE2__)
-    __m128i m_blocks[4];
-#endif
+    char m_padded[CopySlack] = {};
 };
 
-// Writes the escaped bytes [begin, end) of the text at `to` as writeJsonEscaped does. A value of
-// up to 32 bytes with nothing to escape, as most are, takes a copy or two here without a call;
-// writeJsonEscaped stays out of line for the others, so that this path stays small.
+// Writes the escaped bytes [begin, end) of the text at `to` as writeJsonEscaped does. A value
+// with nothing to escape, as most are, is one copy by the vector layer; writeJsonEscaped stays
+// out of line for the others, so that this path stays small.
 inline char* writeJsonValue(char* to, std::string_view text, std::size_t begin, std::size_t end) {
-#if defined(__SSE2__)
     const std::size_t count = end - begin;
-    const char* from = text.data() + begin;
-    if (count <= 16 && begin + 16 <= text.size()) {
-        if ((jsonSpecialsAt(from) & ((1u << count) - 1)) == 0) {
-            copyBlock(to, from);
-            return to + count;
-        }
-    } else if (count <= 32 && begin + 32 <= text.size()) {
-        const std::uint64_t specials = jsonSpecialsAt(from) | jsonSpecialsAt(from + 16) << 16;
-        if ((specials & ((std::uint64_t(1) << count) - 1)) == 0) {
-            copyBlock(to, from);
-            copyBlock(to + 16, from + 16);
-            return to + count;
-        }
-    }
-#endif
-    return writeJsonEscaped(to, text, begin, end);
+    const std::size_t plain =
+        simd::kernels().copyJsonPlain(to, text.data() + begin, count, text.size() - begin);
+    return plain == count ? to + count : writeJsonEscaped(to + plain, text, begin + plain, end);
 }
 
 // The most bytes an escape stands in for one byte.
@@ -219,7 +105,7 @@ constexpr std::size_t LongestEscape = 6;
 
 void appendJsonEscaped(std::string& out, std::string_view text) {
     const std::size_t at = out.size();
-    const std::size_t size = at + text.size() + jsonEscapeGrowth(text);
+    const std::size_t size = at + text.size() + simd::kernels().jsonEscapeGrowth(text);
     out.resize(size + CopySlack);
     writeJsonEscaped(out.data() + at, text, 0, text.size());
     out.resize(size);

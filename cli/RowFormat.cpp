@@ -1,60 +1,24 @@
 #include "cli/RowFormat.h"
 
 #include "cli/JsonRows.h"
+#include "simd/Implementation.h"
 
+#include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tagmill::cli {
 
 namespace {
 
-bool isCsvSpecial(char c) {
-    return c == ',' || c == '"' || c == '\r' || c == '\n';
-}
-
-// True when the field holds a comma, a quotation mark, CR or LF; values are mostly plain, so 16
-// bytes are tested at once.
+// True when the field holds a comma, a quotation mark, CR or LF; values are mostly plain, so a
+// vector of bytes is tested at once.
 bool needsCsvQuotes(std::string_view text) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (_mm_movemask_epi8(special) != 0)
-            return true;
-    }
-#endif
-    for (; i < text.size(); ++i)
-        if (isCsvSpecial(text[i]))
-            return true;
-    return false;
+    return simd::kernels().needsCsvQuotes(text);
 }
 
-// Position of the next quotation mark at or after `from`, 16 bytes at a time as above.
+// Position of the next quotation mark at or after `from`; the text's length when there is none.
 std::size_t findQuote(std::string_view text, std::size_t from) {
-    std::size_t i = from;
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)); mask != 0)
-            return i + std::size_t(__builtin_ctz(unsigned(mask)));
-    }
-#endif
-    for (; i < text.size(); ++i)
-        if (text[i] == '"')
-            return i;
-    return text.size();
+    return std::min(simd::kernels().findByte(text, from, '"'), text.size());
 }
 
 char* put(char* to, std::string_view bytes) {

@@ -4,6 +4,7 @@
 #include "cli/RowOutput.h"
 #include "engine/ResultsSnapshot.h"
 #include "lists/ListFile.h"
+#include "simd/Implementation.h"
 #include "textio/SystemError.h"
 #include "textio/Utf8Check.h"
 
@@ -15,10 +16,6 @@
 #include <cerrno>
 #include <string>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tagmill::cli {
 
@@ -54,29 +51,10 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool endsPlainRun(char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-}
-
 // The first byte from `at` on that ends a string's plain run: its closing quotation mark, a
-// backslash, or a control character, which is a fault; 16 bytes are tested at once.
+// backslash, or a control character, which is a fault; a vector of bytes is tested at once.
 const char* plainRunEnd(const char* at, const char* end) {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1F);
-    for (; end - at >= 16; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, lastControl), v);
-        const __m128i special = _mm_or_si128(
-            control, _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
-        if (const int mask = _mm_movemask_epi8(special); mask != 0)
-            return at + __builtin_ctz(unsigned(mask));
-    }
-#endif
-    while (at != end && !endsPlainRun(*at))
-        ++at;
-    return at;
+    return simd::kernels().findJsonSpecial(at, end);
 }
 
 bool isHighSurrogate(char32_t unit) {

@@ -13,6 +13,7 @@
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
 #include "platform/MemoryReuse.h"
+#include "simd/Implementation.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -328,6 +329,11 @@ int writeRowsFrom(const CommandLine& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A forced vector implementation this processor cannot run is refused before anything else.
+    if (const std::string fault = simd::forcedChoiceFault(); !fault.empty()) {
+        std::fprintf(stderr, "tagmill-cli: %s\n", fault.c_str());
+        return 2;
+    }
     // The workers' row buffers and batches come and go by the megabyte.
     tagmill::platform::keepFreedMemoryForReuse();
     QStringList arguments;

@@ -6,6 +6,7 @@
 #include "textio/FileError.h"
 #include "textio/StreamDecoder.h"
 #include "textio/TextEncoding.h"
+#include "textio/Utf16Transcoder.h"
 #include "textio/Utf8Check.h"
 
 namespace tagmill {
@@ -210,6 +211,34 @@ void searchBytes(ByteSource& source, QByteArray& text, TextEncoding encoding, Se
     order.finish([&] { return utf8.verdict() == Utf8Watch::Verdict::Utf8; });
 }
 
+// Searches a UTF-16LE file as the UTF-8 bytes it reads as, written into `text`; `raw` holds
+// its first bytes. Markup is mostly ASCII, whose units become bytes a vector at a time, and the
+// bytes are searched as fast as a UTF-8 file's.
+template <typename Search>
+void searchUtf16AsUtf8(ByteSource& source, QByteArray& raw, QByteArray& text, Search& search,
+                       ValueOrder& order, FileSink& sink, std::size_t pieceSize) {
+    Utf16Transcoder transcoder;
+    emptyKeepingMemory(text);
+    std::uint64_t base = 0;
+    // Never asked: the text is UTF-8 throughout.
+    Utf8Watch utf8(source, pieceSize, text, base);
+    ByteOut out(order, TextEncoding::Utf8, utf8, source);
+    transcoder.append(viewOf(raw), false, text);
+    for (;;) {
+        emptyKeepingMemory(raw);
+        const std::size_t got = readPiece(source, raw, pieceSize);
+        transcoder.append(viewOf(raw), got == 0, text);
+        if (got == 0)
+            break;
+        search.scan(viewOf(text), base, false, out);
+        keepNeeded(text, base, search);
+        if (!sink.proceed())
+            return;
+    }
+    search.scan(viewOf(text), base, true, out);
+    order.finish([] { return true; });
+}
+
 // Searches a file decoded into `text`; `raw` holds its first bytes.
 template <typename Search>
 void searchWide(ByteSource& source, QByteArray& raw, std::u16string& text, TextEncoding decodeAs,
@@ -327,6 +356,14 @@ void FileExtractor::extract(ByteSource& source, FileSink& sink) {
     if (!wide) {
         withSearch(m_option, m_byteTags, m_searches->bytes, [&](auto& search) {
             searchBytes(source, first, encoding, search, order, sink, m_pieceSize);
+        });
+        return;
+    }
+    // Every ASCII pattern reads the same in the UTF-8 of the text.
+    if (encoding == TextEncoding::Utf16LE &&
+        (m_tagsAscii || m_option == ExtractionOption::Quoted)) {
+        withSearch(m_option, m_byteTags, m_searches->bytes, [&](auto& search) {
+            searchUtf16AsUtf8(source, first, m_transcoded, search, order, sink, m_pieceSize);
         });
         return;
     }

@@ -1,46 +1,40 @@
 #pragma once
 
+#include "simd/Word.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tagmill::detail {
 
 /// What a walk of the pattern tree found at a "<", kept for the next "<" that is followed by the
 /// same bytes. Markup repeats a few names over and over, and the walk takes a branch at every
-/// byte it looks at; looking a name up here takes a compare of 16 bytes or two. What the walk found
-/// depends only on the bytes it looked at, so the key is those bytes, and at least the whole
-/// name with the byte that ends it: a different name can never be taken for a kept one.
+/// byte it looks at; looking a name up here takes a compare of two words of 8 bytes or two. What
+/// the walk found depends only on the bytes it looked at, so the key is those bytes, and at least
+/// the whole name with the byte that ends it: a different name can never be taken for a kept one.
 template <typename Match> class MatchMemo {
 public:
     static constexpr std::size_t KeyBytes = 16;
 
     /// The matches kept for the 16 bytes at p, whose first is the "<"; null when none are.
     const std::vector<Match>* find(const char* p) const {
-#if defined(__SSE2__)
-        const __m128i bytes = load(p);
+        const Key bytes = load(p);
         const Entry* set = &m_entries[setOf(p)];
         if (set[0].holds(bytes))
             return &set[0].matches;
         if (set[1].holds(bytes))
             return &set[1].matches;
-#else
-        (void)p;
-#endif
         return nullptr;
     }
 
     /// Keeps what the walk from the "<" at p found after looking at its first `examined` bytes,
     /// unless the key would be longer than 16 bytes.
     void keep(const char* p, std::size_t examined, const std::vector<Match>& matches) {
-#if defined(__SSE2__)
-        const __m128i bytes = load(p);
+        const Key bytes = load(p);
         const std::size_t length = std::max(examined, nameEnd(bytes) + 1);
         if (length > KeyBytes)
             return;
@@ -51,28 +45,28 @@ public:
         Entry* set = &m_entries[setOf(p)];
         std::swap(set[0], set[1]);
         set[0].used = load(used.data());
-        set[0].key = _mm_and_si128(bytes, set[0].used);
+        set[0].key = {bytes[0] & set[0].used[0], bytes[1] & set[0].used[1]};
         set[0].matches = matches;
-#else
-        (void)p, (void)examined, (void)matches;
-#endif
     }
 
 private:
-#if defined(__SSE2__)
-    static __m128i load(const char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
+    using Key = std::array<std::uint64_t, 2>;
+
+    static Key load(const char* p) { return {simd::word::load(p), simd::word::load(p + 8)}; }
 
     // Where the name after "<" or "</" ends: its first space, control character, ">" or "/".
     // 16 when it runs on.
-    static std::size_t nameEnd(__m128i bytes) {
-        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x20)), bytes);
-        const __m128i ends =
-            _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))),
-                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/')));
-        const unsigned mask = unsigned(_mm_movemask_epi8(ends)) & ~3u; // past "<" and a "/"
-        return mask == 0 ? KeyBytes : std::size_t(__builtin_ctz(mask));
+    static std::size_t nameEnd(const Key& bytes) {
+        for (std::size_t half = 0; half < 2; ++half) {
+            const std::uint64_t word = bytes[half];
+            auto ends = simd::word::below(word, 0x21) | simd::word::equal(word, '>') |
+                        simd::word::equal(word, '/');
+            if (half == 0)
+                ends = simd::word::from(ends, 2); // past "<" and a "/"
+            if (ends != 0)
+                return half * 8 + simd::word::first(ends);
+        }
+        return KeyBytes;
     }
 
     // The set of two entries for the name at p, from the four bytes after the "<": looking a
@@ -85,17 +79,16 @@ private:
     }
 
     struct Entry {
-        __m128i key = _mm_setzero_si128(); // never a key: every key starts with "<"
-        __m128i used = _mm_set1_epi8(char(0xFF));
+        Key key{}; // never a key: every key starts with "<"
+        Key used{~0ull, ~0ull};
         std::vector<Match> matches;
 
-        bool holds(__m128i bytes) const {
-            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, used), key)) == 0xFFFF;
+        bool holds(const Key& bytes) const {
+            return (((bytes[0] & used[0]) ^ key[0]) | ((bytes[1] & used[1]) ^ key[1])) == 0;
         }
     };
     static constexpr int SetBits = 7;
     std::array<Entry, 2 << SetBits> m_entries;
-#endif
 };
 
 } // namespace tagmill::detail

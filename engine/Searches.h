@@ -9,16 +9,14 @@
 //   void failure(QString description)    an occurrence that yields no value
 
 #include "engine/TextSearch.h"
+#include "simd/Implementation.h"
+#include "simd/Word.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tagmill::detail {
 
@@ -31,39 +29,11 @@ inline const QString NoEndOfOpeningTag =
     QStringLiteral("Invalid procedure call or argument: the opening tag has no '>' before its "
                    "closing tag");
 
-// Near the place a scan starts, 16 bytes are compared at a time without calling the library,
-// whose scans cost more to set up than most values are long; beyond this many bytes the
-// library's scans take over. Byte by byte only where fewer than 16 are left.
-inline constexpr std::size_t ShortScan = 64;
-
-/// Position of the last c in [begin, end); npos when there is none. Reads the text before begin
-/// as well, 16 bytes at a time, so that a short stretch is one compare: option 2 looks back
-/// over each element's content, and most are short. For bytes memrchr looks at long stretches
-/// many at a time.
+/// Position of the last c in [begin, end); npos when there is none. Option 2 looks back over
+/// each element's content, and most are short: the vector layer's scan reads the text before
+/// begin as well, so that such a stretch is one compare.
 inline std::size_t lastBetween(std::string_view text, std::size_t begin, std::size_t end, char c) {
-    std::size_t e = end;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
-    for (; e > begin && e >= 16 && end - e < ShortScan; e -= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + e - 16));
-        auto mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)));
-        if (e - 16 < begin)
-            mask &= ~0u << (begin - (e - 16)); // bytes before the stretch
-        if (mask != 0)
-            return e - 16 + std::size_t(31 - __builtin_clz(mask));
-    }
-#endif
-    if (e <= begin)
-        return std::string_view::npos;
-    if (e - begin >= 16) {
-        const void* hit = memrchr(text.data() + begin, c, e - begin);
-        return hit ? std::size_t(static_cast<const char*>(hit) - text.data())
-                   : std::string_view::npos;
-    }
-    while (e > begin)
-        if (text[--e] == c)
-            return e;
-    return std::string_view::npos;
+    return simd::kernels().findLastByte(text, begin, end, c);
 }
 inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std::size_t end,
                                char16_t c) {
@@ -74,29 +44,18 @@ inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std:
 }
 
 /// Position of the first c at or after `from`; npos when there is none. The opening tag's ">"
-/// mostly stands a few bytes on.
+/// and the next quotation mark mostly stand a few bytes on: the next 16 are looked at in two
+/// words here, without a call.
 inline std::size_t firstFrom(std::string_view text, std::size_t from, char c) {
-    std::size_t i = from;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
-    for (; i + 16 <= text.size() && i - from < ShortScan; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        if (const auto mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))); mask != 0)
-            return i + std::size_t(__builtin_ctz(mask));
-    }
-#endif
-    if (i + 16 <= text.size()) {
-        const void* hit = memchr(text.data() + i, c, text.size() - i);
-        return hit ? std::size_t(static_cast<const char*>(hit) - text.data())
-                   : std::string_view::npos;
-    }
-    for (; i < text.size(); ++i)
-        if (text[i] == c)
-            return i;
-    return std::string_view::npos;
+    if (from + 16 <= text.size())
+        for (std::size_t at = from; at < from + 16; at += 8)
+            if (const auto found = simd::word::equal(simd::word::load(&text[at]), c); found != 0)
+                return at + simd::word::first(found);
+    return simd::kernels().findByte(text, from, c);
 }
 inline std::size_t firstFrom(std::u16string_view text, std::size_t from, char16_t c) {
-    return text.find(c, from);
+    const std::size_t at = simd::kernels().findUnit(text, from, c);
+    return at == text.size() ? std::u16string_view::npos : at;
 }
 
 /// Position of the last "</" in [begin, end) of the text; npos when there is none.
@@ -111,26 +70,25 @@ std::size_t lastEndTag(std::basic_string_view<Char> text, std::size_t begin, std
 
 // Finds where option 2's value starts, `from`, when the content from `start` to `close` is at
 // most 16 bytes and holds no "<": after its last ">", if any. False otherwise. Most contents are
-// short text without markup, and are then looked at for both in one load.
+// short text without markup, and are then looked at for both in two loads.
 inline bool shortContentWithoutMarkup(std::string_view text, std::size_t start, std::size_t close,
                                       std::size_t& from) {
-#if defined(__SSE2__)
     if (close - start > 16 || close < 16)
         return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + close - 16));
-    const unsigned content = (0xFFFFu << (16 - (close - start))) & 0xFFFFu;
-    auto bitsOf = [&](char c) {
-        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)))) & content;
-    };
-    if (bitsOf('<') != 0)
-        return false;
-    const unsigned gts = bitsOf('>');
-    from = gts == 0 ? start : close - 16 + std::size_t(31 - __builtin_clz(gts)) + 1;
+    // The 16 bytes ending at close, in two words; the content is their last close - start.
+    const std::size_t before = 16 - (close - start);
+    std::uint64_t gts[2];
+    for (std::size_t half = 0; half < 2; ++half) {
+        const std::uint64_t word = simd::word::load(&text[close - 16 + 8 * half]);
+        const std::size_t skip = before > 8 * half ? before - 8 * half : 0;
+        if (simd::word::from(simd::word::equal(word, '<'), skip) != 0)
+            return false;
+        gts[half] = simd::word::from(simd::word::equal(word, '>'), skip);
+    }
+    from = gts[1] != 0   ? close - 8 + simd::word::last(gts[1]) + 1
+           : gts[0] != 0 ? close - 16 + simd::word::last(gts[0]) + 1
+                         : start;
     return true;
-#else
-    (void)text, (void)start, (void)close, (void)from;
-    return false;
-#endif
 }
 inline bool shortContentWithoutMarkup(std::u16string_view, std::size_t, std::size_t, std::size_t&) {
     return false;

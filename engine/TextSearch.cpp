@@ -1,46 +1,12 @@
 #include "engine/TextSearch.h"
 
-#include "engine/ByteScan.h"
-#include "engine/ByteScanIsa.h"
-#include "textio/CpuFeatures.h"
+#include "simd/Implementation.h"
 
 #include <QChar>
-
-#include <cstring>
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace tagmill::detail {
 
 namespace {
-
-constexpr auto npos = std::string_view::npos;
-
-#if defined(__x86_64__)
-struct Sse2 {
-    static constexpr std::size_t Width = 16;
-    using V = __m128i;
-    static __m128i set1(char c) { return _mm_set1_epi8(c); }
-    static __m128i load(const char* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    static __m128i or_(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-    static unsigned long long eq(__m128i a, __m128i b) {
-        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    }
-};
-#endif
-
-std::size_t vectorFindLineBreak(std::string_view text, std::size_t& i) {
-#if defined(__x86_64__)
-    return HasAvx2 ? scanLineBreakAvx2(text, i) : scanLineBreak<Sse2>(text, i);
-#else
-    (void)text, (void)i;
-    return npos;
-#endif
-}
 
 std::size_t wideMatchesAt(std::u16string_view text, std::size_t at, std::u16string_view pattern) {
     for (std::size_t k = 0; k < pattern.size(); ++k)
@@ -86,42 +52,12 @@ std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16strin
     return std::u16string_view::npos;
 }
 
-std::size_t vectorFindProbed(std::string_view text, std::size_t& i, const PatternProbe* probes,
-                             std::size_t count, std::size_t longestOffset) {
-#if defined(__x86_64__)
-    return HasAvx2 ? scanProbesAvx2(text, i, probes, count, 32 + longestOffset)
-                   : scanProbes<Sse2>(text, i, probes, count, 16 + longestOffset);
-#else
-    (void)text, (void)i, (void)probes, (void)count, (void)longestOffset;
-    return npos;
-#endif
-}
-
-std::size_t vectorFindFollowedLt(std::string_view text, std::size_t& i,
-                                 const std::array<bool, 256>& follows) {
-#if defined(__x86_64__)
-    return HasAvx2 ? scanLtTableAvx2(text, i, follows) : scanLtTable<Sse2>(text, i, follows);
-#else
-    (void)text, (void)i, (void)follows;
-    return npos;
-#endif
-}
-
 std::size_t findLineBreak(std::string_view text, std::size_t from) {
-    std::size_t i = from;
-    if (const std::size_t at = vectorFindLineBreak(text, i); at != npos)
-        return at;
-    for (; i < text.size(); ++i)
-        if (text[i] == '\r' || text[i] == '\n')
-            return i;
-    return text.size();
+    return simd::kernels().findLineBreak(text, from);
 }
 
 std::size_t findLineBreak(std::u16string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i)
-        if (text[i] == u'\r' || text[i] == u'\n')
-            return i;
-    return text.size();
+    return simd::kernels().findLineBreak16(text, from);
 }
 
 } // namespace tagmill::detail

@@ -7,7 +7,7 @@
 namespace tagmill {
 
 /// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code points
-/// above U+10FFFF), 32 bytes at a time where the processor has AVX2.
+/// above U+10FFFF), a vector at a time.
 bool isValidUtf8(std::string_view bytes);
 
 namespace detail {

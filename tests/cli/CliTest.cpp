@@ -6,6 +6,7 @@
 #include "engine/Oracle.h"
 #include "engine/RandomCorpus.h"
 #include "output/DelimitedText.h"
+#include "simd/Implementation.h"
 #include "textio/ReferenceDecoder.h"
 
 #include <QBuffer>
@@ -104,6 +105,53 @@ TEST_F(Cli, RefusesBadArgumentsAndMissingInputs) {
         EXPECT_EQ(r.err, c.err) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(r.out.isEmpty());
     }
+}
+
+// A run with TAGMILL_SIMD naming a vector implementation.
+Result runWithSimd(const QString& name, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAGMILL_SIMD", name);
+    process.setProcessEnvironment(environment);
+    process.start(TAGMILL_CLI, arguments);
+    process.closeWriteChannel();
+    return test::finishCli(process, arguments);
+}
+
+// Every implementation the processor runs gives the rows of the default choice; any other name
+// is refused before anything else, with what the processor can run.
+TEST_F(Cli, AForcedVectorImplementationRunsOnlyWhenTheProcessorCan) {
+    const QString file = write("a.xml", "<a>\"1\", 2</a><A>\x01</a>");
+    const QStringList arguments{"--format", "csv", "--option", "2", "--tag", "a", file};
+    const Result best = runCli(arguments);
+    ASSERT_EQ(best.status, 0);
+    ASSERT_EQ(best.out, "Results\r\n\"\"\"1\"\", 2\"\r\n\x01\r\n");
+    QByteArray runnable;
+    for (simd::Implementation implementation : simd::runnableImplementations()) {
+        const QString name = QString::fromUtf8(simd::nameOf(implementation));
+        runnable += (runnable.isEmpty() ? "" : ", ") + name.toUtf8();
+        const Result forced = runWithSimd(name, arguments);
+        EXPECT_EQ(forced.status, 0) << name.toStdString();
+        EXPECT_EQ(forced.out, best.out) << name.toStdString();
+        EXPECT_TRUE(forced.err.isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(runWithSimd("", arguments).out, best.out);
+    const QString unrunnable = runnable.contains("avx2") ? "neon" : "avx2";
+    const Result lacking = runWithSimd(unrunnable, arguments);
+    EXPECT_EQ(lacking.status, 2);
+    EXPECT_EQ(lacking.err, "tagmill-cli: TAGMILL_SIMD=" + unrunnable.toUtf8() +
+                               ": this processor cannot run it (it can run: " + runnable + ")\n");
+    EXPECT_TRUE(lacking.out.isEmpty());
+    for (const QString unknown : {"AVX2", "fastest", "sse2 "}) {
+        const Result r = runWithSimd(unknown, arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tagmill-cli: TAGMILL_SIMD=" + unknown.toUtf8() +
+                             ": no such implementation (this processor can run: " + runnable +
+                             ")\n");
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    // Refused even when nothing would be searched.
+    EXPECT_EQ(runWithSimd("fastest", {"--version"}).status, 2);
 }
 
 const QByteArray HelpText =

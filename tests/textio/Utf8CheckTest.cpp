@@ -1,10 +1,10 @@
 // The fast UTF-8 checks against a plain reading of the well-formed byte sequences: every
 // combination of telling bytes, placed across the 32-byte blocks the vector check works in,
-// and random text with one byte spoiled.
+// and random text with one byte spoiled, for every implementation the processor runs.
 
 #include "textio/Utf8Check.h"
-#include "textio/CpuFeatures.h"
-#include "textio/Utf8CheckIsa.h"
+
+#include "simd/Implementation.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +63,9 @@ void expectAgreement(const std::string& text) {
             hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15], hex += ' ';
         return hex;
     };
-    ASSERT_EQ(detail::isValidUtf8Scalar(text), expected) << shown();
-    if (HasAvx2) {
-        ASSERT_EQ(detail::isValidUtf8Avx2(text), expected) << shown();
-    }
+    for (simd::Implementation implementation : simd::runnableImplementations())
+        ASSERT_EQ(simd::kernelsOf(implementation).isValidUtf8(text), expected)
+            << simd::nameOf(implementation) << ": " << shown();
     ASSERT_EQ(isValidUtf8(text), expected) << shown();
 }
 

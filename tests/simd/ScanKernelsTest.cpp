@@ -1,0 +1,152 @@
+// Each scan of every implementation this processor runs, against the same question answered a
+// byte at a time: one telling byte at every place of texts of every length around the vector
+// widths, so that whole vectors, the tail after them and the edges between them are all met.
+
+#include "simd/Implementation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tagmill::simd;
+
+namespace {
+
+constexpr std::size_t LongestText = 100;
+
+// Plain text with c at `at`, padded with plain bytes beyond its end so that no scan that
+// stays within the text's length can tell.
+std::string textWith(std::size_t length, std::size_t at, char c) {
+    std::string text(length, 'a');
+    if (at < length)
+        text[at] = c;
+    return text;
+}
+
+template <typename Check> void forEveryText(const char* telling, Check check) {
+    for (Implementation implementation : runnableImplementations())
+        for (std::size_t length = 0; length <= LongestText; ++length)
+            for (std::size_t at = 0; at <= length; ++at) // at == length: none at all
+                for (const char* c = telling; *c != '\0'; ++c)
+                    check(kernelsOf(implementation), textWith(length, at, *c), at);
+}
+
+TEST(ScanKernels, ByteSearchesFindTheOneByteWhereverItStands) {
+    forEveryText("<\"\r\n", [](const Kernels& k, const std::string& text, std::size_t at) {
+        const std::string_view view = text;
+        const char c = at < text.size() ? text[at] : '<';
+        for (std::size_t from : {std::size_t(0), at / 2, at, at + 1}) {
+            if (from > text.size())
+                continue;
+            ASSERT_EQ(k.findByte(view, from, c), view.find(c, from)) << from << " " << text;
+            const std::size_t lineBreak = view.find_first_of("\r\n", from);
+            ASSERT_EQ(k.findLineBreak(view, from),
+                      lineBreak == view.npos ? view.size() : lineBreak);
+        }
+        for (std::size_t begin : {std::size_t(0), at, at + 1})
+            for (std::size_t end : {text.size(), at + 1, at}) {
+                if (begin > end || end > text.size())
+                    continue;
+                const std::size_t last = view.substr(0, end).rfind(c);
+                ASSERT_EQ(k.findLastByte(view, begin, end, c),
+                          last == view.npos || last < begin ? view.npos : last)
+                    << begin << " " << end << " " << text;
+            }
+    });
+}
+
+TEST(ScanKernels, UnitSearchesFindTheOneUnitWhereverItStands) {
+    for (Implementation implementation : runnableImplementations()) {
+        const Kernels& k = kernelsOf(implementation);
+        for (std::size_t length = 0; length <= LongestText / 2; ++length)
+            for (std::size_t at = 0; at <= length; ++at)
+                // A unit sharing one byte with a wanted one must not count.
+                for (char16_t c : {u'<', u'\n', u'\r', u'\x3C00', u'\x0A0D', u'\xFF0D'}) {
+                    std::u16string text(length, u'a');
+                    if (at < length)
+                        text[at] = c;
+                    const std::u16string_view view = text;
+                    const std::size_t lt = view.find(u'<');
+                    ASSERT_EQ(k.findUnit(view, 0, u'<'), lt == view.npos ? length : lt);
+                    const std::size_t lineBreak = view.find_first_of(u"\r\n");
+                    ASSERT_EQ(k.findLineBreak16(view, 0),
+                              lineBreak == view.npos ? length : lineBreak)
+                        << nameOf(implementation) << " " << at << " of " << length;
+                }
+    }
+}
+
+TEST(ScanKernels, AsciiAndCsvChecksSeeTheOneByteWhereverItStands) {
+    forEveryText(",\"\r\n\x80\xFF\x7F", [](const Kernels& k, const std::string& text, std::size_t) {
+        bool ascii = true, csv = false;
+        for (char c : text) {
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            csv = csv || c == ',' || c == '"' || c == '\r' || c == '\n';
+        }
+        ASSERT_EQ(k.isAscii(text), ascii) << text;
+        ASSERT_EQ(k.needsCsvQuotes(text), csv) << text;
+    });
+}
+
+bool isJsonSpecial(char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+TEST(ScanKernels, JsonScansStopAtTheOneSpecialByteWhereverItStands) {
+    forEveryText("\"\\\x01\x1F\b\v\r\x7F\x20", [](const Kernels& k, const std::string& text,
+                                                  std::size_t) {
+        std::size_t plain = 0;
+        std::size_t growth = 0;
+        while (plain < text.size() && !isJsonSpecial(text[plain]))
+            ++plain;
+        for (char c : text)
+            if (isJsonSpecial(c))
+                growth +=
+                    std::string_view("\"\\\b\t\n\f\r").find(c) != std::string_view::npos ? 1 : 5;
+        ASSERT_EQ(k.findJsonSpecial(text.data(), text.data() + text.size()), text.data() + plain);
+        ASSERT_EQ(k.jsonEscapeGrowth(text), growth) << text;
+        // Copied up to the special byte, whatever the count asked and the bytes readable.
+        for (std::size_t count : {text.size(), plain, plain / 2}) {
+            std::string to(text.size() + 64, '#');
+            const std::size_t copied = k.copyJsonPlain(to.data(), text.data(), count, text.size());
+            ASSERT_EQ(copied, std::min(plain, count)) << text;
+            ASSERT_EQ(to.substr(0, copied), text.substr(0, copied));
+        }
+    });
+}
+
+TEST(ScanKernels, LtSearchesFindOnlyTheFollowedLt) {
+    std::array<bool, 256> follows{};
+    follows['p'] = true;
+    // "<price" probed on its "p" and its "e", any case.
+    const PatternProbe price{5, 'p', 0x20, 'e', 0x20};
+    for (Implementation implementation : runnableImplementations()) {
+        const Kernels& k = kernelsOf(implementation);
+        for (std::size_t length = 0; length <= LongestText; ++length)
+            for (std::size_t at = 0; at <= length; ++at)
+                for (std::string_view pattern : {"<price", "<PRICE", "<pricx", "<x"}) {
+                    std::string text(length, 'a');
+                    text += std::string(8, 'a');
+                    text.replace(at, pattern.size(), pattern);
+                    // Another "<" just before, followed as no probe says.
+                    if (at > 0)
+                        text[at - 1] = '<';
+                    const std::string_view view = text;
+                    // Found where it stands, or left to the caller's loop from i on.
+                    auto expectFound = [&](std::size_t found, std::size_t i, bool matches) {
+                        if (found != view.npos)
+                            ASSERT_TRUE(matches && found == at) << found << " in " << text;
+                        else
+                            ASSERT_TRUE(!matches || at >= i) << i << " in " << text;
+                    };
+                    std::size_t i = 0;
+                    const std::size_t lt = k.findFollowedLt(view, i, follows);
+                    expectFound(lt, i, pattern[1] == 'p');
+                    i = 0;
+                    const std::size_t probed = k.findProbed(view, i, &price, 1, 5);
+                    expectFound(probed, i, pattern.size() == 6 && pattern[5] != 'x');
+                }
+    }
+}
+
+} // namespace
