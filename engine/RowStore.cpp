@@ -3,6 +3,7 @@
 #include "engine/Utf16Length.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tagmill {
 
@@ -57,6 +58,8 @@ std::uint64_t RowStore::appendText(std::string_view utf8) {
         m_blocks.push_back(std::make_shared<std::string>());
         m_blocks.back()->reserve(std::max(BlockBytes, utf8.size()));
     }
+    // A copy released on another thread read this block before letting go of it.
+    std::atomic_thread_fence(std::memory_order_acquire);
     m_blocks.back()->append(utf8);
     return place(m_blocks.size() - 1, m_blocks.back()->size());
 }
