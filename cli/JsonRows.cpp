@@ -88,14 +88,14 @@ private:
     char m_padded[CopySlack] = {};
 };
 
-// Writes the escaped bytes [begin, end) of the text at `to` as writeJsonEscaped does. A value
-// with nothing to escape, as most are, is one copy by the vector layer; writeJsonEscaped stays
-// out of line for the others, so that this path stays small.
-inline char* writeJsonValue(char* to, std::string_view text, std::size_t begin, std::size_t end) {
-    const std::size_t count = end - begin;
-    const std::size_t plain =
-        simd::kernels().copyJsonPlain(to, text.data() + begin, count, text.size() - begin);
-    return plain == count ? to + count : writeJsonEscaped(to + plain, text, begin + plain, end);
+// Copies the bytes [begin, end) of the text, which need no escape, to `to`; returns the end.
+// Most values are short, and are then moved as one block of 16 bytes where the text holds them.
+inline char* writePlain(char* to, std::string_view text, std::size_t begin, std::size_t end) {
+    if (end - begin <= 16 && text.size() - begin >= 16)
+        std::memcpy(to, text.data() + begin, 16);
+    else
+        std::memcpy(to, text.data() + begin, end - begin);
+    return to + (end - begin);
 }
 
 // The most bytes an escape stands in for one byte.
@@ -133,6 +133,11 @@ void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
     char* to = out.data() + at;
     char* limit = out.data() + out.size();
     const std::size_t count = values.count();
+    // Where the next byte to escape stands: the values before it are copied as they are, so that
+    // the batch's text is looked at once, a vector at a time, and not a call per value.
+    const simd::Kernels& kernels = simd::kernels();
+    const char* const textEnd = text.data() + text.size();
+    std::size_t special = std::size_t(kernels.findJsonSpecial(text.data(), textEnd) - text.data());
     std::size_t begin = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t valueEnd = values.endOf(i);
@@ -144,7 +149,13 @@ void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
             limit = out.data() + out.size();
         }
         to = rowPrefix.writeAt(to);
-        to = writeJsonValue(to, text, begin, valueEnd);
+        if (valueEnd <= special) {
+            to = writePlain(to, text, begin, valueEnd);
+        } else {
+            to = writeJsonEscaped(to, text, begin, valueEnd);
+            special =
+                std::size_t(kernels.findJsonSpecial(text.data() + valueEnd, textEnd) - text.data());
+        }
         std::memcpy(to, end, sizeof end);
         to += sizeof end;
         begin = valueEnd;

@@ -317,18 +317,19 @@ public:
 
     template <typename Out>
     void scan(std::basic_string_view<Char> text, std::uint64_t base, bool, Out& out) {
-        for (std::size_t at = std::size_t(m_scanned - base);;) {
-            at = findUnit(text, at, Char('"'));
-            if (at == text.size())
-                break;
-            if (m_open == NotOpen) {
-                m_open = base + at;
-            } else {
-                const std::size_t start = std::size_t(m_open - base) + 1;
-                out.value(0, text.substr(start, at - start));
-                m_open = NotOpen;
+        std::size_t from = std::size_t(m_scanned - base);
+        if constexpr (sizeof(Char) == 1) {
+            // Quotation marks are frequent: take them a batch per call of the vector layer.
+            std::size_t found[QuoteBatch];
+            while (from < text.size()) {
+                const std::size_t count =
+                    simd::kernels().findBytes(text, from, '"', found, QuoteBatch);
+                for (std::size_t k = 0; k < count; ++k)
+                    quote(text, base, found[k], out);
             }
-            ++at;
+        } else {
+            for (; (from = findUnit(text, from, Char('"'))) < text.size(); ++from)
+                quote(text, base, from, out);
         }
         m_scanned = base + text.size();
     }
@@ -336,6 +337,19 @@ public:
     std::uint64_t needed() const { return std::min(m_open, m_scanned); }
 
 private:
+    static constexpr std::size_t QuoteBatch = 128;
+
+    template <typename Out>
+    void quote(std::basic_string_view<Char> text, std::uint64_t base, std::size_t at, Out& out) {
+        if (m_open == NotOpen) {
+            m_open = base + at;
+            return;
+        }
+        const std::size_t start = std::size_t(m_open - base) + 1;
+        out.value(0, text.substr(start, at - start));
+        m_open = NotOpen;
+    }
+
     std::uint64_t m_open = NotOpen;
     std::uint64_t m_scanned = 0;
 };

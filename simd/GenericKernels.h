@@ -57,6 +57,24 @@ template <typename Vec> struct Generic {
         return npos;
     }
 
+    static std::size_t findBytes(std::string_view text, std::size_t& from, char c, std::size_t* at,
+                                 std::size_t capacity) {
+        const V wanted = Vec::set1(c);
+        const char* p = text.data();
+        std::size_t count = 0;
+        std::size_t i = from;
+        // Each vector may add Width positions; stop while they still fit.
+        for (; i + Width <= text.size() && capacity - count >= Width; i += Width)
+            for (auto mask = equal(load(p + i), wanted); mask != 0; mask &= mask - 1)
+                at[count++] = i + firstBit(mask);
+        if (i + Width > text.size() && capacity - count >= Width)
+            for (; i < text.size(); ++i)
+                if (p[i] == c)
+                    at[count++] = i;
+        from = i;
+        return count;
+    }
+
     static std::size_t findLastByte(std::string_view text, std::size_t begin, std::size_t end,
                                     char c) {
         const V wanted = Vec::set1(c);
@@ -556,11 +574,11 @@ template <typename Vec> bool isValidUtf8(std::string_view bytes) {
 
 template <typename Vec> Kernels kernelsOver(Implementation implementation) {
     using G = Generic<Vec>;
-    return {implementation,      G::findByte,        G::findLastByte,    G::findLineBreak,
-            G::findProbed,       G::findFollowedLt,  G::findLineBreak16, G::findUnit,
-            G::narrowAscii16,    isValidUtf8<Vec>,   G::isAscii,         G::copyJsonPlain,
-            G::jsonEscapeGrowth, G::findJsonSpecial, G::needsCsvQuotes,  G::apply,
-            G::highBits};
+    return {implementation,   G::findByte,         G::findBytes,       G::findLastByte,
+            G::findLineBreak, G::findProbed,       G::findFollowedLt,  G::findLineBreak16,
+            G::findUnit,      G::narrowAscii16,    isValidUtf8<Vec>,   G::isAscii,
+            G::copyJsonPlain, G::jsonEscapeGrowth, G::findJsonSpecial, G::needsCsvQuotes,
+            G::apply,         G::highBits};
 }
 
 } // namespace

@@ -25,7 +25,8 @@ const Kernels& chosenKernels();
 
 /// The kernels chosen once, at the first call: those of the implementation TAGMILL_SIMD names
 /// when the processor runs it, else those of the best one.
-inline const Kernels& kernels() {
+/// Always inline: asked on the path of every value, where a call would cost more than the answer.
+[[gnu::always_inline]] inline const Kernels& kernels() {
     static const Kernels& chosen = chosenKernels();
     return chosen;
 }

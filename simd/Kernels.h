@@ -48,6 +48,12 @@ struct Kernels {
 
     /// Position of the first c at or after `from`; npos when there is none.
     std::size_t (*findByte)(std::string_view text, std::size_t from, char c);
+    /// Positions of c at or after `from`, written to `at` in order, at most `capacity` of them
+    /// (at least 64); returns how many, and moves `from` to where the search stopped: the
+    /// text's length once it has looked at every byte. Finding many per call pays for the call
+    /// where c is frequent, as quotation marks are.
+    std::size_t (*findBytes)(std::string_view text, std::size_t& from, char c, std::size_t* at,
+                             std::size_t capacity);
     /// Position of the last c in [begin, end); npos when there is none.
     std::size_t (*findLastByte)(std::string_view text, std::size_t begin, std::size_t end, char c);
     /// Position of the first CR or LF at or after `from`; the text's length when there is none.

@@ -16,7 +16,7 @@ bool isLongAscii(std::string_view bytes);
 
 /// True when every byte is below 0x80. Asked of nearly every value found, and most values are
 /// short: up to 32 bytes take two to four overlapping loads, here, without a call or a loop.
-inline bool isAscii(std::string_view bytes) {
+[[gnu::always_inline]] inline bool isAscii(std::string_view bytes) {
     const std::size_t size = bytes.size();
     if (size > 32)
         return detail::isLongAscii(bytes);

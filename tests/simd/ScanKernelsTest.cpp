@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace tagmill::simd;
 
@@ -53,6 +54,37 @@ TEST(ScanKernels, ByteSearchesFindTheOneByteWhereverItStands) {
                     << begin << " " << end << " " << text;
             }
     });
+}
+
+// The batch search, called until it has looked at every byte, against a byte-at-a-time list of
+// the same positions: marks every k-th byte, from dense (a batch filled within one vector) to
+// none, starting anywhere.
+TEST(ScanKernels, BatchByteSearchFindsEveryByteInOrder) {
+    constexpr std::size_t Capacity = 64;
+    for (Implementation implementation : runnableImplementations())
+        for (std::size_t length = 0; length <= 3 * LongestText; ++length)
+            for (std::size_t every : {1, 2, 3, 7, 31, 64, 1000})
+                for (std::size_t start : {std::size_t(0), std::size_t(1), length / 2, length}) {
+                    std::string text(length, 'a');
+                    std::vector<std::size_t> expected;
+                    for (std::size_t i = 0; i < length; ++i)
+                        if (i % every == every - 1) {
+                            text[i] = '"';
+                            if (i >= start)
+                                expected.push_back(i);
+                        }
+                    std::vector<std::size_t> found;
+                    std::size_t at[Capacity];
+                    for (std::size_t from = start; from < length;) {
+                        const std::size_t before = from;
+                        const std::size_t count =
+                            kernelsOf(implementation).findBytes(text, from, '"', at, Capacity);
+                        ASSERT_TRUE(from > before || count > 0) << "no progress";
+                        found.insert(found.end(), at, at + count);
+                    }
+                    ASSERT_EQ(found, expected) << nameOf(implementation) << " every " << every
+                                               << " from " << start << " of " << length;
+                }
 }
 
 TEST(ScanKernels, UnitSearchesFindTheOneUnitWhereverItStands) {
