@@ -11,7 +11,7 @@
 #include "PeakMemory.h"
 #include "platform/fakes/FakeDesktop.h"
 #include "platform/MemoryReuse.h"
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -143,8 +143,8 @@ WindowFigures runInWindow(const Options& options, const QStringList& files) {
     const platform::Desktop desktop{boxes,           fakes.inputs,   fakes.files,
                                     fakes.clipboard, fakes.settings, fakes.launcher,
                                     fakes.pointers,  fakes.random,   fakes.spreadsheet};
-    Form1 form(desktop, QCoreApplication::applicationDirPath());
-    form.Form_Load();
+    MainWindow form(desktop, QCoreApplication::applicationDirPath());
+    form.restoreAndShow();
     form.fileList().append(files);
     form.tagList().append({"price"});
     form.findChild<QRadioButton*>("Option" + QString::number(options.option))->click();
@@ -162,7 +162,7 @@ WindowFigures runInWindow(const Options& options, const QStringList& files) {
     clock.start();
     sinceTick.start();
     ticker.start(10);
-    form.findChild<QAbstractButton*>("PushButton7")->click();
+    form.findChild<QAbstractButton*>("startExtracting")->click();
     boxes.m_loop.exec();
     figures.seconds = clock.nsecsElapsed() / 1e9;
     ticker.stop();
@@ -170,7 +170,7 @@ WindowFigures runInWindow(const Options& options, const QStringList& files) {
         throw std::runtime_error("the run did not end with Done.");
     figures.rows = form.results().rowCount();
 
-    auto* view = form.findChild<QTableView*>("ListView2");
+    auto* view = form.findChild<QTableView*>("results");
     QElapsedTimer lastRow;
     lastRow.start();
     view->scrollToBottom();

@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
 
     using Command = void (ResultsOutputCommands::*)();
     const std::pair<const char*, Command> runs[] = {
-        {"Save Results As Text File", &ResultsOutputCommands::PushButton6_Click},
-        {"Save As Comma Delimited", &ResultsOutputCommands::PushButton12_Click},
-        {"Save As Tab Delimited", &ResultsOutputCommands::PushButton17_Click},
-        {"Copy Results To Clipboard", &ResultsOutputCommands::PushButton11_Click},
-        {"Save Results As Excel File", &ResultsOutputCommands::PushButton22_Click},
+        {"Save Results As Text File", &ResultsOutputCommands::saveAsText},
+        {"Save As Comma Delimited", &ResultsOutputCommands::saveAsCommaDelimited},
+        {"Save As Tab Delimited", &ResultsOutputCommands::saveAsTabDelimited},
+        {"Copy Results To Clipboard", &ResultsOutputCommands::copyToClipboard},
+        {"Save Results As Excel File", &ResultsOutputCommands::openInSpreadsheet},
     };
     std::printf("%lld rows, every other one ticked\n", rows);
     for (const auto& [name, command] : runs) {

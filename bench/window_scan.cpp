@@ -10,7 +10,7 @@
 
 #include "PeakMemory.h"
 #include "platform/fakes/FakeDesktop.h"
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,8 +51,8 @@ double worstPageMs(QTableView& view) {
 
 Figures scanInWindow(const QString& tree, const QString& extension) {
     platform::FakeDesktop fakes;
-    Form1 form(fakes.desktop(), QCoreApplication::applicationDirPath());
-    form.Form_Load();
+    MainWindow form(fakes.desktop(), QCoreApplication::applicationDirPath());
+    form.restoreAndShow();
     fakes.inputs.answers = {extension};
     fakes.files.answers = {{tree}};
 
@@ -71,14 +71,14 @@ Figures scanInWindow(const QString& tree, const QString& extension) {
     clock.start();
     sinceTick.start();
     ticker.start(10);
-    form.findChild<QAbstractButton*>("PushButton5")->click();
+    form.findChild<QAbstractButton*>("addFilesInFolder")->click();
     loop.exec();
     figures.seconds = clock.nsecsElapsed() / 1e9;
     ticker.stop();
     if (!fakes.messages.shown.empty())
         throw std::runtime_error("the scan showed a message");
     figures.entries = form.fileList().rowCount();
-    figures.worstPageMs = worstPageMs(*form.findChild<QTableView*>("ListView1"));
+    figures.worstPageMs = worstPageMs(*form.findChild<QTableView*>("fileList"));
     return figures;
 }
 

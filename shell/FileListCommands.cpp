@@ -50,7 +50,7 @@ FileListCommands::FileListCommands(CommandContext& context, EntryListModel& file
     QObject::connect(&m_files, &QAbstractItemModel::modelReset, &m_view, forgetDragEntry);
 }
 
-void FileListCommands::PushButton1_Click() {
+void FileListCommands::addFiles() {
     ErrorTrap trap = m_context.errorTrap("PushButton1_Click");
     QStringList chosen;
     trap.step(100, [&] {
@@ -63,7 +63,7 @@ void FileListCommands::PushButton1_Click() {
     trap.step(104, [&] { m_loader.append(m_files, chosenPaths(chosen), reportsAt(trap, 104)); });
 }
 
-void FileListCommands::PushButton5_Click() {
+void FileListCommands::addFilesInFolder() {
     ErrorTrap trap = m_context.errorTrap("PushButton5_Click");
     Settings& settings = m_context.settings;
     std::optional<QString> extension;
@@ -104,7 +104,7 @@ void FileListCommands::scanFolder(const QString& folder, const QString& pattern)
         });
 }
 
-void FileListCommands::PushButton16_Click() {
+void FileListCommands::loadFilesFromList() {
     ErrorTrap trap = m_context.errorTrap("PushButton16_Click");
     trap.step(100, [&] { m_context.say(ListFileFormat); });
     QStringList chosen;
@@ -123,7 +123,7 @@ void FileListCommands::PushButton16_Click() {
     });
 }
 
-void FileListCommands::PushButton14_Click() {
+void FileListCommands::clearList() {
     ErrorTrap trap = m_context.errorTrap("PushButton14_Click");
     trap.step(100, [&] {
         if (!m_context.pointer.isBusy())
@@ -131,7 +131,7 @@ void FileListCommands::PushButton14_Click() {
     });
 }
 
-void FileListCommands::ListView1_DblClick() {
+void FileListCommands::removeSelected() {
     if (m_context.pointer.isBusy())
         return;
     if (const int row = m_view.selectedRow(); row >= 0)
@@ -146,7 +146,7 @@ bool FileListCommands::acceptsDrop(const QMimeData& data) {
 
 // A drop is taken while the window is busy too; its folders are scanned in turn, after
 // whatever was dropped or loaded before.
-void FileListCommands::ListView1_OLEDragDrop(const QMimeData& data) {
+void FileListCommands::addDropped(const QMimeData& data) {
     if (!acceptsDrop(data))
         return;
     QStringList dropped;
@@ -171,18 +171,18 @@ void FileListCommands::ListView1_OLEDragDrop(const QMimeData& data) {
         reportsAt(m_context.folderScanTrap(), ScanLine));
 }
 
-void FileListCommands::ListView1_MouseDown() {
+void FileListCommands::mousePressed() {
     m_held = true;
 }
 
-void FileListCommands::ListView1_ItemClick(int row) {
+void FileListCommands::entryPressed(int row) {
     m_context.desktop.pointers.showIconOver(*m_view.viewport(), m_programFolder + "/drag.ico");
     m_dragRow = row;
 }
 
 // The moved text trades places with each entry it passes; entries skipped by a quick move keep
 // theirs.
-void FileListCommands::ListView1_MouseMove(int row, int screenY) {
+void FileListCommands::mouseMoved(int row, int screenY) {
     if (!m_held || row < 0 || m_dragRow < 0)
         return;
     const QStringList& entries = m_files.entries();
@@ -202,7 +202,7 @@ void FileListCommands::scrollAlong(int row, int screenY) {
         m_view.scrollTo(m_files.index(row + 1, 0));
 }
 
-void FileListCommands::ListView1_MouseUp() {
+void FileListCommands::mouseReleased() {
     m_held = false;
     m_context.desktop.pointers.clearOver(*m_view.viewport());
 }

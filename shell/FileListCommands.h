@@ -24,26 +24,26 @@ public:
                      WorkQueue& loader, QString programFolder,
                      detail::FolderCalls& folderCalls = detail::systemFolderCalls());
 
-    void PushButton1_Click();  ///< Add XML Files
-    void PushButton5_Click();  ///< Add All XML Files In Folder
-    void PushButton16_Click(); ///< Load XML Files From Text File
-    void PushButton14_Click(); ///< Clear List
+    void addFiles();          ///< Add XML Files
+    void addFilesInFolder();  ///< Add All XML Files In Folder
+    void loadFilesFromList(); ///< Load XML Files From Text File
+    void clearList();         ///< Clear List
 
     /// Removes the selected entry, unless the window is busy.
-    void ListView1_DblClick();
+    void removeSelected();
     /// True when dragged data is a list of local files and folders, the only thing the list takes.
     static bool acceptsDrop(const QMimeData& data);
     /// Appends the dropped files as they are and every file below each dropped folder, in the
     /// order dropped.
-    void ListView1_OLEDragDrop(const QMimeData& data);
+    void addDropped(const QMimeData& data);
 
     // Moving an entry: press on the list, click an entry, move with the button held, release.
-    void ListView1_MouseDown();
-    void ListView1_ItemClick(int row);
+    void mousePressed();
+    void entryPressed(int row);
     /// row is the entry under the pointer (-1 for none); screenY the pointer's height on the
     /// screen, which decides whether the list scrolls along.
-    void ListView1_MouseMove(int row, int screenY);
-    void ListView1_MouseUp();
+    void mouseMoved(int row, int screenY);
+    void mouseReleased();
 
 private:
     void scanFolder(const QString& folder, const QString& pattern);

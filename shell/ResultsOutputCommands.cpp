@@ -54,7 +54,7 @@ ResultsOutputCommands::~ResultsOutputCommands() {
             WorkbookFolder::remove(path);
 }
 
-void ResultsOutputCommands::PushButton6_Click() {
+void ResultsOutputCommands::saveAsText() {
     ErrorTrap trap = m_context.errorTrap("PushButton6_Click");
     const QString path = askSavePath(trap);
     if (path.isEmpty())
@@ -65,7 +65,7 @@ void ResultsOutputCommands::PushButton6_Click() {
     });
 }
 
-void ResultsOutputCommands::PushButton12_Click() {
+void ResultsOutputCommands::saveAsCommaDelimited() {
     ErrorTrap trap = m_context.errorTrap("PushButton12_Click");
     const QString path = askSavePath(trap);
     if (path.isEmpty())
@@ -87,7 +87,7 @@ void ResultsOutputCommands::SaveListviewAsCommaDelimToFile(const QString& path) 
     });
 }
 
-void ResultsOutputCommands::PushButton17_Click() {
+void ResultsOutputCommands::saveAsTabDelimited() {
     ErrorTrap trap = m_context.errorTrap("PushButton17_Click");
     const QString path = askSavePath(trap);
     if (path.isEmpty())
@@ -141,7 +141,7 @@ void ResultsOutputCommands::saveInBackground(const QString& path, Writer writer,
 
 // The text is built off the window's thread; the clipboard, which belongs to the window's
 // thread, takes it there. The message follows in every case, even when nothing was copied.
-void ResultsOutputCommands::PushButton11_Click() {
+void ResultsOutputCommands::copyToClipboard() {
     ErrorTrap trap = m_context.errorTrap("PushButton11_Click");
     trap.step(100, [&] {
         m_context.pointer.set(Pointer::Busy);
@@ -165,14 +165,14 @@ void ResultsOutputCommands::PushButton11_Click() {
     });
 }
 
-void ResultsOutputCommands::PushButton22_Click() {
+void ResultsOutputCommands::openInSpreadsheet() {
     ErrorTrap trap = m_context.errorTrap("PushButton22_Click");
     if (!IsExcelInstalled())
         return trap.step(100, [&] { m_context.say(NoSpreadsheetForFeature); });
     if (m_results.rowCount() == 0)
         return;
     trap.step(102, [&] { m_context.pointer.set(Pointer::Busy); });
-    trap.step(104, [&] { openInSpreadsheet(); });
+    trap.step(104, [&] { writeWorkbookThenOpen(); });
 }
 
 bool ResultsOutputCommands::IsExcelInstalled() const {
@@ -184,7 +184,7 @@ bool ResultsOutputCommands::IsExcelInstalled() const {
 
 // The job itself uses nothing of this object: a write that does not stop in time at the close
 // is left to end after it. What the job posts runs only while the queue, and so this, is there.
-void ResultsOutputCommands::openInSpreadsheet() {
+void ResultsOutputCommands::writeWorkbookThenOpen() {
     const WorkbookFolder::NewWorkbook workbook = m_workbooks.newWorkbook();
     m_queue.start(
         [this, workbook, table = m_results.snapshot()](WorkQueue::Output& output) {

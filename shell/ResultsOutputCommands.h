@@ -32,11 +32,11 @@ public:
     ResultsOutputCommands(const ResultsOutputCommands&) = delete;
     ResultsOutputCommands& operator=(const ResultsOutputCommands&) = delete;
 
-    void PushButton6_Click();  ///< Save Results As Text File
-    void PushButton12_Click(); ///< Save As Comma Delimited
-    void PushButton17_Click(); ///< Save As Tab Delimited
-    void PushButton11_Click(); ///< Copy Results To Clipboard
-    void PushButton22_Click(); ///< Save Results As Excel File
+    void saveAsText();           ///< Save Results As Text File
+    void saveAsCommaDelimited(); ///< Save As Comma Delimited
+    void saveAsTabDelimited();   ///< Save As Tab Delimited
+    void copyToClipboard();      ///< Copy Results To Clipboard
+    void openInSpreadsheet();    ///< Save Results As Excel File
 
 private:
     using Writer = std::function<bool(const ResultsSnapshot&, QIODevice&, std::stop_token)>;
@@ -52,7 +52,7 @@ private:
     bool IsExcelInstalled() const;
     /// Writes the table to a workbook in a private folder off the window's thread, then opens
     /// it in the spreadsheet program.
-    void openInSpreadsheet();
+    void writeWorkbookThenOpen();
     /// Reports how the workbook went and hands a written one to the spreadsheet program.
     void handOver(const QString& path, const WorkbookOutcome& outcome, bool written);
 

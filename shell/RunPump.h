@@ -1,19 +1,19 @@
 #pragma once
 
 #include "engine/ExtractionRun.h"
+#include "shell/SlicedHandOver.h"
 
 #include <QObject>
 
-#include <atomic>
 #include <functional>
 
 namespace tagmill {
 
 class ValueBatch;
 
-/// Feeds an extraction run's rows to the results table. The run's workers wake the event loop
-/// as soon as rows are ready; the window then takes rows for a few milliseconds per turn, so it
-/// repaints and answers while the workers read files.
+/// Feeds an extraction run's rows to the results table. The run's workers wake the window as
+/// soon as rows are ready; the window takes them in slices, so it repaints and answers while the
+/// workers read files.
 class RunPump : public QObject {
     Q_OBJECT
 public:
@@ -33,13 +33,8 @@ public:
     /// Stops the run for good: no more rows, failures or end.
     void cancel();
 
-signals:
-    /// Asks for a drain on the window's thread, from the workers too; queued, as WorkQueue's.
-    void drainWanted(QPrivateSignal);
-
 private:
-    void wake();
-    void drain();
+    SlicedHandOver::Turn handOverNext();
     void deliver(RunEvent& event);
 
     RowsHandler m_rows;
@@ -47,10 +42,8 @@ private:
     BrokenHandler m_broken;
     FinishedHandler m_finished;
     bool m_cancelled = false;
-    bool m_draining = false;
-    std::atomic<bool> m_wakePosted{false}; // a drain is queued
     // Made before the run starts, so that its workers' first wake finds it.
-    QMetaObject::Connection m_drainOnWake;
+    SlicedHandOver m_handOver;
     ExtractionRun m_run; // last, so its workers stop before anything they call goes
 };
 

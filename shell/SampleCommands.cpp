@@ -27,7 +27,7 @@ SampleCommands::SampleCommands(CommandContext& context, EntryListModel& files,
 
 // A list still being filled takes its part once the filling ends, so it joins after what the
 // user added before and is checked against the list as it then stands.
-void SampleCommands::PushButton13_Click() {
+void SampleCommands::loadSamples() {
     ErrorTrap trap = m_context.errorTrap("PushButton13_Click");
     CommandContext& context = m_context;
     trap.step(100, [&] {

@@ -21,7 +21,7 @@ public:
                    EntryListModel& tags, WorkQueue& tagLoader, QString programFolder,
                    std::function<void()> selectOption1);
 
-    void PushButton13_Click(); ///< LoadSampleFiles
+    void loadSamples(); ///< LoadSampleFiles
 
 private:
     void loadSamplesIntoFileList();

@@ -10,7 +10,7 @@ namespace tagmill {
 /// The keys this program keeps in the settings store.
 namespace keys {
 inline constexpr QLatin1String Option{"Option"};
-inline constexpr QLatin1String Check1{"Check1"};
+inline constexpr QLatin1String IncludeFileName{"Check1"};
 inline constexpr QLatin1String Tags{"Tags"};
 inline constexpr QLatin1String Extension{"Extension"};
 inline constexpr QLatin1String LastFolder{"LastFolder"};

@@ -14,7 +14,7 @@ TagListCommands::TagListCommands(CommandContext& context, EntryListModel& tags, 
                                  WorkQueue& loader)
     : m_context(context), m_tags(tags), m_view(view), m_loader(loader) {}
 
-void TagListCommands::PushButton3_Click() {
+void TagListCommands::addTag() {
     ErrorTrap trap = m_context.errorTrap("PushButton3_Click");
     std::optional<QString> tag;
     trap.step(100, [&] { tag = m_context.ask("Enter tag to add: ", QString()); });
@@ -23,7 +23,7 @@ void TagListCommands::PushButton3_Click() {
     trap.step(102, [&] { m_loader.append(m_tags, {*tag}, reportsAt(trap, 102)); });
 }
 
-void TagListCommands::PushButton4_Click() {
+void TagListCommands::loadTagsFromList() {
     ErrorTrap trap = m_context.errorTrap("PushButton4_Click");
     QStringList chosen;
     trap.step(100, [&] {
@@ -49,17 +49,17 @@ void TagListCommands::PushButton4_Click() {
     });
 }
 
-void TagListCommands::PushButton8_Click() {
+void TagListCommands::deleteSelectedTag() {
     ErrorTrap trap = m_context.errorTrap("PushButton8_Click");
     trap.step(100, [&] { deleteSelected(); });
 }
 
-void TagListCommands::PushButton10_Click() {
+void TagListCommands::clearList() {
     ErrorTrap trap = m_context.errorTrap("PushButton10_Click");
     trap.step(100, [&] { m_tags.clear(); });
 }
 
-void TagListCommands::ListView3_KeyDown() {
+void TagListCommands::deleteKeyPressed() {
     if (!m_context.pointer.isBusy())
         deleteSelected();
 }

@@ -14,12 +14,12 @@ public:
     TagListCommands(CommandContext& context, EntryListModel& tags, ReportView& view,
                     WorkQueue& loader);
 
-    void PushButton3_Click();  ///< Add Tag
-    void PushButton4_Click();  ///< Load Tags From Text File
-    void PushButton8_Click();  ///< Delete Selected Tag, also while the window is busy
-    void PushButton10_Click(); ///< Clear List, also while the window is busy
+    void addTag();            ///< Add Tag
+    void loadTagsFromList();  ///< Load Tags From Text File
+    void deleteSelectedTag(); ///< Delete Selected Tag, also while the window is busy
+    void clearList();         ///< Clear List, also while the window is busy
     /// The Delete key on the list: removes the selected tag, unless the window is busy.
-    void ListView3_KeyDown();
+    void deleteKeyPressed();
 
 private:
     void deleteSelected();

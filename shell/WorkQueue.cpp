@@ -2,8 +2,6 @@
 
 #include "lists/EntryListModel.h"
 
-#include <QElapsedTimer>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -13,9 +11,8 @@ namespace tagmill {
 
 namespace {
 
-// What the window takes per turn of its event loop: entries for at most this long, and at most
-// this many entries in one append, so the list's view never stalls on one huge insert.
-constexpr qint64 SliceMs = 8;
+// At most this many entries go into one append, so the list's view never stalls on one huge
+// insert.
 constexpr qsizetype MaxAppend = 20000;
 
 // How long the end of the queue waits for a job asked to stop. A scan stops between two
@@ -41,7 +38,6 @@ struct WorkQueue::State {
     };
 
     void deliver(quint64 generation, Delivery delivery);
-    void postWake();
     bool takeNext(Delivery& next);
     void runJobs();
     void run(Queued& next, Output& output);
@@ -50,38 +46,26 @@ struct WorkQueue::State {
     std::condition_variable changed; // a job was queued, the queue is going, the worker ended
     std::deque<Queued> jobs;
     std::deque<Delivery> deliveries;
-    std::stop_source jobStop;   // stops the job running now
-    quint64 generation = 0;     // counts cancels: a cancelled job's output is dropped
-    WorkQueue* owner = nullptr; // null once the queue is gone
-    bool wakePosted = false;    // a drain is queued
-    bool closing = false;       // the queue is going: the worker ends
+    std::stop_source jobStop;           // stops the job running now
+    quint64 generation = 0;             // counts cancels: a cancelled job's output is dropped
+    SlicedHandOver* handOver = nullptr; // null once the queue is gone
+    bool closing = false;               // the queue is going: the worker ends
     bool workerEnded = false;
 };
 
 void WorkQueue::State::deliver(quint64 from, Delivery delivery) {
     const std::lock_guard lock(mutex);
-    if (from != generation || !owner)
+    if (from != generation || !handOver)
         return;
     deliveries.push_back(std::move(delivery));
-    if (!wakePosted) {
-        wakePosted = true;
-        emit owner->drainWanted(QPrivateSignal());
-    }
-}
-
-void WorkQueue::State::postWake() {
-    const std::lock_guard lock(mutex);
-    wakePosted = true;
-    emit owner->drainWanted(QPrivateSignal());
+    handOver->wake();
 }
 
 // Takes the next delivery, joining entries bound for the same list into one append.
 bool WorkQueue::State::takeNext(Delivery& next) {
     const std::lock_guard lock(mutex);
-    if (deliveries.empty()) {
-        wakePosted = false;
+    if (deliveries.empty())
         return false;
-    }
     next = std::move(deliveries.front());
     deliveries.pop_front();
     while (next.list && !deliveries.empty() && deliveries.front().list == next.list &&
@@ -134,16 +118,17 @@ void WorkQueue::Output::post(std::function<void()> action) {
     m_state.deliver(m_generation, {nullptr, {}, std::move(action)});
 }
 
-WorkQueue::WorkQueue(QObject* parent) : QObject(parent), m_state(std::make_shared<State>()) {
-    m_state->owner = this;
-    connect(this, &WorkQueue::drainWanted, this, &WorkQueue::drain, Qt::QueuedConnection);
+WorkQueue::WorkQueue(QObject* parent)
+    : QObject(parent), m_handOver([this] { return handOverNext(); }),
+      m_state(std::make_shared<State>()) {
+    m_state->handOver = &m_handOver;
     m_worker = std::thread([state = m_state] { state->runJobs(); });
 }
 
 WorkQueue::~WorkQueue() {
     cancel();
     std::unique_lock lock(m_state->mutex);
-    m_state->owner = nullptr;
+    m_state->handOver = nullptr;
     m_state->closing = true;
     m_state->changed.notify_all();
     const bool ended =
@@ -190,28 +175,17 @@ void WorkQueue::cancel() {
     m_open = 0;
 }
 
-void WorkQueue::drain() {
-    // A message box shown by an action runs an event loop of its own; the rest waits for it.
-    if (m_draining)
-        return;
-    m_draining = true;
-    QElapsedTimer slice;
-    slice.start();
+SlicedHandOver::Turn WorkQueue::handOverNext() {
     State::Delivery next;
-    while (m_state->takeNext(next)) {
-        if (next.endsJob)
-            --m_open;
-        if (next.list)
-            next.list->append(next.entries);
-        else if (next.action)
-            next.action();
-        if (slice.elapsed() >= SliceMs) {
-            // Let the window repaint and take input before the next slice.
-            m_state->postWake();
-            break;
-        }
-    }
-    m_draining = false;
+    if (!m_state->takeNext(next))
+        return SlicedHandOver::Turn::NothingYet;
+    if (next.endsJob)
+        --m_open;
+    if (next.list)
+        next.list->append(next.entries);
+    else if (next.action)
+        next.action();
+    return SlicedHandOver::Turn::HandedOver;
 }
 
 } // namespace tagmill

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SlicedHandOver.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -66,20 +68,13 @@ public:
     /// over yet.
     void cancel();
 
-signals:
-    /// Asks for a drain on the window's thread, from the worker too. A queued signal, not
-    /// invokeMethod: the call object invokeMethod makes on the worker reaches the window's thread
-    /// through Qt's event queue, whose lock ThreadSanitizer cannot see, while a connection is
-    /// made once, on the window's thread.
-    void drainWanted(QPrivateSignal);
-
 private:
-    void drain();
+    SlicedHandOver::Turn handOverNext();
     void queue(Job job, Failed failed, std::function<void()> finished);
 
+    SlicedHandOver m_handOver;
     std::shared_ptr<State> m_state; // shared with the worker, which may outlive the queue
     int m_open = 0;                 // queued jobs whose end has not reached the window yet
-    bool m_draining = false;
     std::thread m_worker;
 };
 

@@ -18,15 +18,15 @@ QPushButton:pressed {
 QPushButton:focus {
     border-color: #3f6fa8;
 }
-QPushButton#PushButton7 {
+QPushButton#startExtracting {
     color: #ffffff;
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #4a8ad0, stop: 1 #2c66aa);
     border-color: #245792;
 }
-QPushButton#PushButton7:hover {
+QPushButton#startExtracting:hover {
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #5a98dc, stop: 1 #3473b9);
 }
-QPushButton#PushButton7:pressed {
+QPushButton#startExtracting:pressed {
     background: #245792;
 }
 

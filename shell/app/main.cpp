@@ -5,7 +5,7 @@
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/QtDesktop.h"
 #include "shell/ApplicationTitle.h"
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -20,21 +20,21 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     tagmill::nameApplication();
     tagmill::platform::QtDesktop desktop;
-    tagmill::Form1 window(desktop.desktop(), QCoreApplication::applicationDirPath());
+    tagmill::MainWindow window(desktop.desktop(), QCoreApplication::applicationDirPath());
     // Logging off closes the window like its close box, so the tags are saved.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     &tagmill::Form1::closeFromOutside);
+                     &tagmill::MainWindow::closeFromOutside);
     // So does the end of the session by a signal, at a shutdown or a logout.
     std::unique_ptr<tagmill::platform::EndSignals> endSignals;
     try {
         endSignals = std::make_unique<tagmill::platform::EndSignals>();
         QObject::connect(endSignals.get(), &tagmill::platform::EndSignals::received, &window,
-                         &tagmill::Form1::closeFromOutside);
+                         &tagmill::MainWindow::closeFromOutside);
     } catch (const std::system_error& failure) {
         qCritical("tagmill: %s; the tags are not saved when a signal ends the program",
                   failure.what());
     }
-    window.Form_Load();
+    window.restoreAndShow();
     // An end signal answered while a box of the opening was open has closed the window: the
     // program ends here, as it would have from the event loop.
     if (window.hasClosed())

@@ -42,7 +42,7 @@ TEST_F(FileListCommandsTest, AddXmlFilesAppendsTheChosenFiles) {
                                {"/data/one.xml"},
                                {}};
     for (int i = 0; i < 5; ++i)
-        m_commands.PushButton1_Click();
+        m_commands.addFiles();
     EXPECT_EQ(entries(), QStringList({"/data/one.xml", "/data/a.xml", "/data/b.xml", "/a.xml",
                                       "/b.xml", "/data/one.xml"}));
     ASSERT_EQ(m_desktop.files.requests.size(), 5u);
@@ -57,13 +57,13 @@ TEST_F(FileListCommandsTest, TooManyFilesForTheDialogAddNothing) {
     for (int i = 0; i < 24; ++i)
         many.append(QString("/data/file%1.xml").arg(i, 2, 10, QChar(u'0')));
     m_desktop.files.answers = {many, {QString(260, u'p')}, many.mid(0, 23)};
-    m_commands.PushButton1_Click();
-    m_commands.PushButton1_Click();
+    m_commands.addFiles();
+    m_commands.addFiles();
     const auto message = box("You've selected too many files to add.\r\rPlease try adding via "
                              "the \"Add All\" button.");
     EXPECT_EQ(shown(), std::vector({message, message}));
     EXPECT_TRUE(entries().isEmpty());
-    m_commands.PushButton1_Click();
+    m_commands.addFiles();
     EXPECT_EQ(entries().size(), 23) << "260 characters fit";
 }
 
@@ -71,7 +71,7 @@ TEST_F(FileListCommandsTest, AddAllInFolderAsksTheExtensionAndTheFolderAndRememb
     makeTree();
     m_desktop.inputs.answers = {"XML"};
     m_desktop.files.answers = {{m_files.path()}};
-    m_commands.PushButton5_Click();
+    m_commands.addFilesInFolder();
     ASSERT_EQ(m_desktop.inputs.asked.size(), 1u);
     EXPECT_EQ(m_desktop.inputs.asked[0].title, "Tagmill");
     EXPECT_EQ(m_desktop.inputs.asked[0].prompt,
@@ -92,7 +92,7 @@ TEST_F(FileListCommandsTest, AddAllInFolderAsksTheExtensionAndTheFolderAndRememb
     m_list.clear();
     m_desktop.inputs.answers = {"*"};
     m_desktop.files.answers = {{m_files.path() + "/a"}};
-    m_commands.PushButton5_Click();
+    m_commands.addFilesInFolder();
     EXPECT_EQ(m_desktop.inputs.asked[1].preset, "XML");
     EXPECT_EQ(m_desktop.files.requests[1].folder, m_files.path()) << "starts at the last folder";
     finishLoading();
@@ -104,11 +104,11 @@ TEST_F(FileListCommandsTest, AddAllInFolderStopsQuietlyWhenCancelled) {
     makeTree();
     m_desktop.settings.values["Extension"] = "xml";
     m_desktop.inputs.answers = {std::nullopt, "", "txt"};
-    m_commands.PushButton5_Click(); // the input box cancelled
-    m_commands.PushButton5_Click(); // the box emptied
+    m_commands.addFilesInFolder(); // the input box cancelled
+    m_commands.addFilesInFolder(); // the box emptied
     EXPECT_TRUE(m_desktop.files.requests.empty());
     EXPECT_EQ(m_desktop.settings.values["Extension"], "xml");
-    m_commands.PushButton5_Click(); // the folder chooser cancelled
+    m_commands.addFilesInFolder(); // the folder chooser cancelled
     EXPECT_EQ(m_desktop.settings.values["Extension"], "txt") << "kept for next time";
     EXPECT_FALSE(m_desktop.settings.values.contains("LastFolder"));
     finishLoading();
@@ -122,7 +122,7 @@ TEST_F(FileListCommandsTest, AddAllInFolderGoesOnWhenTheSettingsCannotBeWritten)
     m_desktop.settings.failWrites = true;
     m_desktop.inputs.answers = {"xml"};
     m_desktop.files.answers = {{m_files.path() + "/c"}};
-    m_commands.PushButton5_Click();
+    m_commands.addFilesInFolder();
     finishLoading();
     EXPECT_EQ(relativeEntries(), QStringList{"/c/4.xml"});
     ASSERT_EQ(shown().size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(FileListCommandsTest, ListFilesLoadInOrderWithTheirMessages) {
         if (message.text == "File not found")
             whenNotFound = entries();
     };
-    m_commands.PushButton16_Click();
+    m_commands.loadFilesFromList();
     finishLoading();
     const QString format = "File should look like:\r/data/test/1.xml\r/data/test/2.xml\retc.";
     EXPECT_EQ(shown(), std::vector({box(format), box("File not found")}));
@@ -155,7 +155,7 @@ TEST_F(FileListCommandsTest, ListFilesLoadInOrderWithTheirMessages) {
 }
 
 TEST_F(FileListCommandsTest, ListFileFormatIsShownEvenWhenTheDialogIsCancelled) {
-    m_commands.PushButton16_Click();
+    m_commands.loadFilesFromList();
     EXPECT_EQ(shown(), std::vector({box("File should look like:\r/data/test/1.xml\r"
                                         "/data/test/2.xml\retc.")}));
 }
@@ -163,7 +163,7 @@ TEST_F(FileListCommandsTest, ListFileFormatIsShownEvenWhenTheDialogIsCancelled) 
 TEST_F(FileListCommandsTest, AListFileThatCannotBeReadIsReportedAndTheNextOneLoads) {
     const QString good = write("good.txt", "/data/a.xml");
     m_desktop.files.answers = {{m_files.path(), good}};
-    m_commands.PushButton16_Click();
+    m_commands.loadFilesFromList();
     finishLoading();
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].title, "Application Error");
@@ -178,7 +178,7 @@ TEST_F(FileListCommandsTest, TooManyListFilesAreAnErrorAndLoadNothing) {
     for (int i = 0; i < 24; ++i)
         many.append(write(QString("list-of-files-%1.txt").arg(i), "/data/x.xml"));
     m_desktop.files.answers = {many};
-    m_commands.PushButton16_Click();
+    m_commands.loadFilesFromList();
     finishLoading();
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_TRUE(shown()[1].text.startsWith(
@@ -191,19 +191,19 @@ TEST_F(FileListCommandsTest, ClearAndDoubleClickAreRefusedWhileBusy) {
     m_list.append({"a", "b", "c"});
     m_view.selectRow(1);
     m_pointer.set(Pointer::Busy);
-    m_commands.ListView1_DblClick();
-    m_commands.PushButton14_Click();
+    m_commands.removeSelected();
+    m_commands.clearList();
     EXPECT_EQ(entries(), QStringList({"a", "b", "c"}));
 
     m_pointer.set(Pointer::Arrow);
-    m_commands.ListView1_DblClick();
+    m_commands.removeSelected();
     EXPECT_EQ(entries(), QStringList({"a", "c"}));
     m_view.clearSelection();
-    m_commands.ListView1_DblClick();
+    m_commands.removeSelected();
     EXPECT_EQ(entries(), QStringList({"a", "c"})) << "nothing selected";
-    m_commands.PushButton14_Click();
+    m_commands.clearList();
     EXPECT_TRUE(entries().isEmpty());
-    m_commands.ListView1_DblClick();
+    m_commands.removeSelected();
     EXPECT_TRUE(shown().empty());
 }
 
@@ -222,7 +222,7 @@ TEST_F(FileListCommandsTest, AFailedScanIsReportedAtTheScansLocation) {
 
     m_desktop.inputs.answers = {"xml"};
     m_desktop.files.answers = {{m_files.path()}};
-    commands.PushButton5_Click();
+    commands.addFilesInFolder();
     finishLoading();
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shown()[0].title, "Application Error");
@@ -233,7 +233,7 @@ TEST_F(FileListCommandsTest, AFailedScanIsReportedAtTheScansLocation) {
     m_list.clear();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(pathOf("a")), QUrl::fromLocalFile(pathOf("c"))});
-    commands.ListView1_OLEDragDrop(data);
+    commands.addDropped(data);
     finishLoading();
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[1].text, box);
@@ -246,7 +246,7 @@ TEST_F(FileListCommandsTest, DropAddsFilesAsTheyAreAndScansFoldersForEveryFile) 
                   QUrl::fromLocalFile(pathOf("c")), QUrl::fromLocalFile(pathOf("top.xml"))});
     ASSERT_TRUE(FileListCommands::acceptsDrop(data));
     m_pointer.set(Pointer::Busy); // taken while busy too
-    m_commands.ListView1_OLEDragDrop(data);
+    m_commands.addDropped(data);
     finishLoading();
     EXPECT_EQ(relativeEntries(), QStringList({"/nowhere/dropped.txt", "/a/1.XML", "/a/2.doc",
                                               "/a/b/3.xml", "/c/4.xml", "/top.xml"}));
@@ -261,7 +261,7 @@ TEST_F(FileListCommandsTest, OnlyLocalFilesAreTaken) {
     QMimeData none;
     for (const QMimeData* data : {&text, &web, &none}) {
         EXPECT_FALSE(FileListCommands::acceptsDrop(*data));
-        m_commands.ListView1_OLEDragDrop(*data);
+        m_commands.addDropped(*data);
     }
     finishLoading();
     EXPECT_TRUE(entries().isEmpty());
@@ -270,36 +270,36 @@ TEST_F(FileListCommandsTest, OnlyLocalFilesAreTaken) {
 TEST_F(FileListCommandsTest, DraggingAnEntrySwapsItWithEachEntryItPasses) {
     m_list.append({"a", "b", "c", "d", "b"});
     const int middle = 330; // neither near the top nor the bottom of the screen
-    m_commands.ListView1_MouseMove(1, middle);
+    m_commands.mouseMoved(1, middle);
     EXPECT_EQ(entries(), QStringList({"a", "b", "c", "d", "b"})) << "no button held";
 
-    m_commands.ListView1_MouseDown();
+    m_commands.mousePressed();
     m_view.selectRow(0);
-    m_commands.ListView1_ItemClick(0);
+    m_commands.entryPressed(0);
     EXPECT_EQ(m_desktop.pointers.iconOver, "/opt/tagmill/drag.ico");
-    m_commands.ListView1_MouseMove(0, middle);
-    m_commands.ListView1_MouseMove(1, middle);
+    m_commands.mouseMoved(0, middle);
+    m_commands.mouseMoved(1, middle);
     EXPECT_EQ(entries(), QStringList({"b", "a", "c", "d", "b"}));
-    m_commands.ListView1_MouseMove(3, middle); // a quick move skips c
+    m_commands.mouseMoved(3, middle); // a quick move skips c
     EXPECT_EQ(entries(), QStringList({"b", "d", "c", "a", "b"}));
     EXPECT_EQ(m_view.selectedRow(), 3);
-    m_commands.ListView1_MouseMove(-1, middle);
-    m_commands.ListView1_MouseUp();
+    m_commands.mouseMoved(-1, middle);
+    m_commands.mouseReleased();
     EXPECT_FALSE(m_desktop.pointers.iconOver.has_value());
-    m_commands.ListView1_MouseMove(2, middle);
+    m_commands.mouseMoved(2, middle);
     EXPECT_EQ(entries(), QStringList({"b", "d", "c", "a", "b"})) << "released";
 
-    m_commands.ListView1_MouseDown();
-    m_commands.ListView1_ItemClick(0);
-    m_commands.ListView1_MouseMove(4, middle);
+    m_commands.mousePressed();
+    m_commands.entryPressed(0);
+    m_commands.mouseMoved(4, middle);
     EXPECT_EQ(entries(), QStringList({"b", "d", "c", "a", "b"})) << "the same text stays";
-    m_commands.ListView1_MouseUp();
+    m_commands.mouseReleased();
 
     // The moved entry is removed: pressing beside the entries and moving moves nothing.
     m_view.selectRow(0);
-    m_commands.ListView1_DblClick();
-    m_commands.ListView1_MouseDown();
-    m_commands.ListView1_MouseMove(1, middle);
+    m_commands.removeSelected();
+    m_commands.mousePressed();
+    m_commands.mouseMoved(1, middle);
     EXPECT_EQ(entries(), QStringList({"d", "c", "a", "b"}));
 }
 
@@ -317,11 +317,11 @@ TEST_F(FileListCommandsTest, DraggingNearTheTopOrBottomOfTheScreenScrollsOneEntr
         bar.setValue(start);
         const int from = down ? 0 : 199;
         const int step = down ? 1 : -1;
-        m_commands.ListView1_MouseDown();
-        m_commands.ListView1_ItemClick(from);
+        m_commands.mousePressed();
+        m_commands.entryPressed(from);
         for (int moved = 1; moved < 12; ++moved)
-            m_commands.ListView1_MouseMove(from + moved * step, screenY);
-        m_commands.ListView1_MouseUp();
+            m_commands.mouseMoved(from + moved * step, screenY);
+        m_commands.mouseReleased();
         return bar.value() - start;
     };
     EXPECT_EQ(drag(true, 364), 0);

@@ -120,12 +120,12 @@ struct SaveCommand {
 };
 
 const SaveCommand SaveCommands[] = {
-    {"text report", &ResultsOutputCommands::PushButton6_Click,
+    {"text report", &ResultsOutputCommands::saveAsText,
      "Filename     \tResults   \t\r\na.xml        \t12        \t\r\n"
      "long_name.xml\t7         \t\r\n"},
-    {"comma delimited", &ResultsOutputCommands::PushButton12_Click,
+    {"comma delimited", &ResultsOutputCommands::saveAsCommaDelimited,
      "Filename,Results,\r\na.xml,12\r\nb.xml,abcdefghij\r\nlong_name.xml,7\r\n"},
-    {"tab delimited", &ResultsOutputCommands::PushButton17_Click,
+    {"tab delimited", &ResultsOutputCommands::saveAsTabDelimited,
      "a.xml\tb.xml\tlong_name.xml\t\r\n"},
 };
 
@@ -188,10 +188,10 @@ TEST_F(ResultsOutputCommandsTest, AnExistingFileIsReplacedOnlyAfterEveryYes) {
 TEST_F(ResultsOutputCommandsTest, AFailingSaveIsReportedOnceWithThePathAndTheReason) {
     const QString missing = m_dir.filePath("no such folder/results.txt");
     const std::pair<Command, std::pair<const char*, int>> commands[] = {
-        {&ResultsOutputCommands::PushButton6_Click, {"Extract1.SaveListviewProperlySpaced", 102}},
-        {&ResultsOutputCommands::PushButton12_Click,
+        {&ResultsOutputCommands::saveAsText, {"Extract1.SaveListviewProperlySpaced", 102}},
+        {&ResultsOutputCommands::saveAsCommaDelimited,
          {"Extract1.SaveListviewAsCommaDelimToFile", 102}},
-        {&ResultsOutputCommands::PushButton17_Click, {"Form1.PushButton17_Click", 104}},
+        {&ResultsOutputCommands::saveAsTabDelimited, {"Form1.PushButton17_Click", 104}},
     };
     for (const auto& [command, where] : commands) {
         shown().clear();
@@ -265,7 +265,7 @@ TEST_F(ResultsOutputCommandsTest, AFailingSaveLeavesTheEarlierFileWhole) {
 TEST_F(ResultsOutputCommandsTest, ASaveWritesTheTableAsItStoodWhenClicked) {
     const QString path = m_dir.filePath("results.txt");
     m_desktop.files.answers.push_back({path});
-    m_commands.PushButton6_Click();
+    m_commands.saveAsText();
     m_results.resetColumns(false);
     m_results.appendValues("other.xml", batchOf({"from another run"}));
     finishWriting();
@@ -273,7 +273,7 @@ TEST_F(ResultsOutputCommandsTest, ASaveWritesTheTableAsItStoodWhenClicked) {
 }
 
 TEST_F(ResultsOutputCommandsTest, CopyPutsTheTickedRowsOnTheClipboardAndSaysSo) {
-    m_commands.PushButton11_Click();
+    m_commands.copyToClipboard();
     finishWriting();
     EXPECT_EQ(m_desktop.clipboard.text, "a.xml        \t12\r\nlong_name.xml\t7\r\n");
     EXPECT_EQ(shown(), std::vector<Message>{copied});
@@ -283,13 +283,13 @@ TEST_F(ResultsOutputCommandsTest, CopyPutsTheTickedRowsOnTheClipboardAndSaysSo) 
 TEST_F(ResultsOutputCommandsTest, CopySaysSoEvenWhenNothingWasCopied) {
     m_desktop.clipboard.text = "earlier";
     m_results.clearRows();
-    m_commands.PushButton11_Click();
+    m_commands.copyToClipboard();
     finishWriting();
     EXPECT_EQ(m_desktop.clipboard.changes, 0) << "an empty table leaves the clipboard alone";
     EXPECT_EQ(m_desktop.clipboard.text, "earlier");
 
     m_results.appendValues("a.xml", batchOf({"1"}));
-    m_commands.PushButton11_Click();
+    m_commands.copyToClipboard();
     finishWriting();
     EXPECT_EQ(m_desktop.clipboard.changes, 1) << "nothing ticked empties the clipboard";
     EXPECT_EQ(m_desktop.clipboard.text, "");
@@ -319,7 +319,7 @@ QByteArray takeWorkbook(const QString& path) {
 
 TEST_F(ResultsOutputCommandsTest, WithoutASpreadsheetProgramBothMessagesShowAndNothingElse) {
     m_desktop.spreadsheet.installed = false;
-    m_commands.PushButton22_Click();
+    m_commands.openInSpreadsheet();
     finishWriting();
     EXPECT_EQ(shown(), (std::vector<Message>{noProgram, noProgramForFeature}));
     EXPECT_TRUE(m_desktop.spreadsheet.opened.isEmpty());
@@ -328,7 +328,7 @@ TEST_F(ResultsOutputCommandsTest, WithoutASpreadsheetProgramBothMessagesShowAndN
 
 TEST_F(ResultsOutputCommandsTest, AnEmptyTableEndsAfterTheProbe) {
     m_results.clearRows();
-    m_commands.PushButton22_Click();
+    m_commands.openInSpreadsheet();
     finishWriting();
     EXPECT_EQ(m_desktop.spreadsheet.probes, 1);
     EXPECT_TRUE(shown().empty());
@@ -336,7 +336,7 @@ TEST_F(ResultsOutputCommandsTest, AnEmptyTableEndsAfterTheProbe) {
 }
 
 TEST_F(ResultsOutputCommandsTest, TheWorkbookOpensInTheSpreadsheetProgram) {
-    m_commands.PushButton22_Click();
+    m_commands.openInSpreadsheet();
     finishWriting();
     ASSERT_EQ(m_desktop.spreadsheet.opened.size(), 1);
     EXPECT_TRUE(m_desktop.spreadsheet.opened[0].endsWith("/Results.xlsx"));
@@ -351,7 +351,7 @@ TEST_F(ResultsOutputCommandsTest, WhatTheSheetCannotHoldAndAProgramThatWillNotSt
     m_results.appendValues("long.xml", tooLong);
     tick(3);
     m_desktop.spreadsheet.starts = false;
-    m_commands.PushButton22_Click();
+    m_commands.openInSpreadsheet();
     finishWriting();
     ASSERT_EQ(m_desktop.spreadsheet.opened.size(), 1) << "what fits is still written and opened";
     const QString path = m_desktop.spreadsheet.opened[0];
@@ -370,7 +370,7 @@ TEST_F(ResultsOutputCommandsTest, WhatTheSheetCannotHoldAndAProgramThatWillNotSt
 TEST_F(ResultsOutputCommandsTest, AWorkbookOnAFullDiskIsReportedOnceAndNotOpened) {
     {
         FileSizeLimit limit(1000);
-        m_commands.PushButton22_Click();
+        m_commands.openInSpreadsheet();
         finishWriting();
     }
     ASSERT_EQ(shown().size(), 1u);
@@ -397,7 +397,7 @@ TEST_F(ResultsOutputCommandsTest, AtTheEndTheWorkbooksOfEndedProgramsGo) {
     auto commands = std::make_unique<ResultsOutputCommands>(m_context, m_results, m_queue);
     for (const bool givesProcess : {true, true, false}) {
         m_desktop.spreadsheet.givesProcess = givesProcess;
-        commands->PushButton22_Click();
+        commands->openInSpreadsheet();
         finishWriting();
     }
     const QStringList& opened = m_desktop.spreadsheet.opened;

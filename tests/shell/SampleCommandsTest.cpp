@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "MainWindowFixture.h"
 
 #include "lists/SampleFiles.h"
 #include "platform/qt/IniSettings.h"
@@ -21,7 +21,7 @@ const Message OpenFolderQuestion{
     "that you can view them before working with them)?",
     MessageButtons::YesNo, MessageIcon::None};
 
-class SampleCommandsTest : public FormFixture {
+class SampleCommandsTest : public MainWindowFixture {
 protected:
     QString samplePath(const QString& name) const {
         return m_programFolder.path() + "/Samples/" + name;
@@ -31,8 +31,8 @@ protected:
             placeFile("Samples/" + name, "<test>" + name.toUtf8() + "</test>");
     }
     QString snapshot() { return m_desktop.settings.values[QString(keys::Snapshot)]; }
-    QStringList files() { return m_form->fileList().entries(); }
-    QStringList tags() { return m_form->tagList().entries(); }
+    QStringList files() { return m_window->fileList().entries(); }
+    QStringList tags() { return m_window->tagList().entries(); }
     std::vector<Message>& shown() { return m_desktop.messages.shown; }
     QUrl samplesFolderUrl() const {
         return QUrl::fromLocalFile(m_programFolder.path() + "/Samples/");
@@ -63,12 +63,12 @@ TEST_F(SampleCommandsTest, WithoutSamplesEveryStartTriesAgain) {
 TEST_F(SampleCommandsTest, LoadsTheSamplesTheTagAndOptionOne) {
     placeSamples({"a.xml", "b.xml", "c.xml"});
     open();
-    click("Option3");
-    click("PushButton13");
+    click("wholeLineOption");
+    click("loadSamples");
     EXPECT_EQ(files(),
               QStringList({samplePath("a.xml"), samplePath("b.xml"), samplePath("c.xml")}));
     EXPECT_EQ(tags(), QStringList{"test"});
-    EXPECT_TRUE(control<QRadioButton>("Option1").isChecked());
+    EXPECT_TRUE(control<QRadioButton>("tagAndValueOption").isChecked());
     EXPECT_EQ(m_desktop.settings.values[QString(keys::Option)], "1");
     EXPECT_EQ(shown(), std::vector<Message>{OpenFolderQuestion});
     EXPECT_EQ(m_desktop.launcher.opened, std::vector<QUrl>{samplesFolderUrl()});
@@ -79,7 +79,7 @@ TEST_F(SampleCommandsTest, LoadsTheSamplesTheTagAndOptionOne) {
 TEST_F(SampleCommandsTest, AFailedOptionStepIsReportedAtTheCommand) {
     open();
     m_desktop.settings.failWrites = true;
-    click("PushButton13");
+    click("loadSamples");
     ASSERT_EQ(shown().size(), 2u);
     EXPECT_EQ(shown()[0], OpenFolderQuestion);
     EXPECT_EQ(shown()[1].title, "Application Error");
@@ -87,7 +87,7 @@ TEST_F(SampleCommandsTest, AFailedOptionStepIsReportedAtTheCommand) {
               "The settings file could not be written.\r\nin "
               "Gleaner2021/08/31.Form1.PushButton13_Click at line 106\r\rPlease email screenshot "
               "of this message to support@veldcraft.example");
-    EXPECT_TRUE(control<QRadioButton>("Option1").isChecked());
+    EXPECT_TRUE(control<QRadioButton>("tagAndValueOption").isChecked());
 }
 
 // Entries already there stay first and in order; nothing is added twice; the question comes
@@ -95,11 +95,11 @@ TEST_F(SampleCommandsTest, AFailedOptionStepIsReportedAtTheCommand) {
 TEST_F(SampleCommandsTest, AddsOnlyWhatIsMissingAndAsksEveryTime) {
     placeSamples({"a.xml", "b.xml"});
     open();
-    m_form->fileList().append({"/data/mine.xml", samplePath("b.xml")});
-    m_form->tagList().append({"Test"});
+    m_window->fileList().append({"/data/mine.xml", samplePath("b.xml")});
+    m_window->tagList().append({"Test"});
     m_desktop.messages.answers = {MessageAnswer::No, MessageAnswer::No};
-    click("PushButton13");
-    click("PushButton13");
+    click("loadSamples");
+    click("loadSamples");
     EXPECT_EQ(files(), QStringList({"/data/mine.xml", samplePath("b.xml"), samplePath("a.xml")}));
     EXPECT_EQ(tags(), QStringList({"Test", "test"})) << "the tag counts case";
     EXPECT_EQ(shown(), std::vector<Message>(2, OpenFolderQuestion));
@@ -110,7 +110,7 @@ TEST_F(SampleCommandsTest, SamplesDeletedSinceAreSkipped) {
     placeSamples({"a.xml", "b.xml"});
     open();
     QFile::remove(samplePath("a.xml"));
-    click("PushButton13");
+    click("loadSamples");
     EXPECT_EQ(files(), QStringList{samplePath("b.xml")});
 }
 
@@ -121,7 +121,7 @@ TEST_F(SampleCommandsTest, AMovedProgramLoadsNothingButOpensItsOwnSamplesFolder)
     m_desktop.settings.values[QString(keys::Snapshot)] =
         ScrambleText("/old/place/Samples/a.xml", SnapshotKey);
     open();
-    click("PushButton13");
+    click("loadSamples");
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(tags(), QStringList{"test"});
     EXPECT_EQ(m_desktop.launcher.opened, std::vector<QUrl>{samplesFolderUrl()});
@@ -130,11 +130,11 @@ TEST_F(SampleCommandsTest, AMovedProgramLoadsNothingButOpensItsOwnSamplesFolder)
 TEST_F(SampleCommandsTest, WithoutAnySnapshotTheTagAndOptionStillCome) {
     open();
     m_desktop.settings.values.erase(QString(keys::Snapshot));
-    click("Option2");
-    click("PushButton13");
+    click("valueOnlyOption");
+    click("loadSamples");
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(tags(), QStringList{"test"});
-    EXPECT_TRUE(control<QRadioButton>("Option1").isChecked());
+    EXPECT_TRUE(control<QRadioButton>("tagAndValueOption").isChecked());
     EXPECT_EQ(shown(), std::vector<Message>{OpenFolderQuestion});
 }
 

@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "MainWindowFixture.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -26,14 +26,14 @@ Message plainBox(const QString& text) {
     return {"Tagmill", text, MessageButtons::Ok, MessageIcon::None};
 }
 
-class StartExtractingTest : public FormFixture {
+class StartExtractingTest : public MainWindowFixture {
 protected:
     QString writeInput(const QString& name, const QByteArray& bytes) {
         return placeFile("input/" + name, bytes);
     }
 
     std::vector<Row> rows() const {
-        const ResultsTable& table = m_form->results();
+        const ResultsTable& table = m_window->results();
         std::vector<Row> rows;
         for (int row = 0; row < table.rowCount(); ++row)
             rows.push_back({table.withFilename() ? table.path(row) : QString(), table.value(row)});
@@ -52,9 +52,9 @@ protected:
     // Returns as soon as the run has delivered its first rows, long before it can end.
     void waitForFirstRows() {
         const QDeadlineTimer deadline(20000);
-        while (m_form->results().rowCount() == 0 && !deadline.hasExpired())
+        while (m_window->results().rowCount() == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents();
-        ASSERT_GT(m_form->results().rowCount(), 0);
+        ASSERT_GT(m_window->results().rowCount(), 0);
         ASSERT_TRUE(m_desktop.messages.shown.empty()) << "the run is still going";
     }
 
@@ -83,19 +83,19 @@ TEST_F(StartExtractingTest, PreconditionsLeaveEverythingAsItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        Form1& form = open();
-        form.fileList().append(c.files);
-        form.tagList().append(c.tags);
+        MainWindow& window = open();
+        window.fileList().append(c.files);
+        window.tagList().append(c.tags);
         ValueBatch earlier;
         earlier.append("earlier");
-        form.results().appendValues("old.xml", earlier);
+        window.results().appendValues("old.xml", earlier);
         m_desktop.messages.shown.clear();
-        click("PushButton7");
+        click("startExtracting");
         QTest::qWait(50);
         ASSERT_EQ(m_desktop.messages.shown.size(), 1u);
         EXPECT_EQ(m_desktop.messages.shown[0], plainBox(c.message));
         EXPECT_EQ(rows(), std::vector<Row>({{"", "earlier"}}));
-        EXPECT_EQ(form.pointer(), Pointer::Arrow);
+        EXPECT_EQ(window.pointer(), Pointer::Arrow);
     }
 }
 
@@ -108,10 +108,10 @@ TEST_F(StartExtractingTest, RowsForEveryValueThenDone) {
         bool withFilename;
         std::vector<Row> rows;
     } cases[] = {
-        {"Option2",
+        {"valueOnlyOption",
          true,
          {{a, "1"}, {a, " 2 "}, {a, "x"}, {b, "3"}, {a, "1"}, {a, " 2 "}, {a, "x"}}},
-        {"Option1",
+        {"tagAndValueOption",
          false,
          {{"", "<price>1</price>"},
           {"", "<price> 2 </price>"},
@@ -120,7 +120,7 @@ TEST_F(StartExtractingTest, RowsForEveryValueThenDone) {
           {"", "<price>1</price>"},
           {"", "<price> 2 </price>"},
           {"", "<name>x</name>"}}},
-        {"Option3",
+        {"wholeLineOption",
          false,
          {{"", "<price>1</price><name>x</name>"},
           {"", "<price> 2 </price>"},
@@ -130,26 +130,26 @@ TEST_F(StartExtractingTest, RowsForEveryValueThenDone) {
           {"", "<price> 2 </price>"},
           {"", "<price>1</price><name>x</name>"}}},
         // The tags play no part; the last mark has no partner.
-        {"Option4", true, {{b, "7"}, {b, ""}}},
+        {"quotedOption", true, {{b, "7"}, {b, ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         m_desktop.messages.shown.clear();
         m_desktop.pointers.shown.clear();
-        Form1& form = open();
-        form.fileList().append({a, empty, b, a});
-        form.tagList().append({"price", "name"});
+        MainWindow& window = open();
+        window.fileList().append({a, empty, b, a});
+        window.tagList().append({"price", "name"});
         click(c.option);
-        if (control<QCheckBox>("Check1").isChecked() != c.withFilename)
-            click("Check1");
-        click("PushButton7");
+        if (control<QCheckBox>("includeFileName").isChecked() != c.withFilename)
+            click("includeFileName");
+        click("startExtracting");
         ASSERT_TRUE(waitForDone());
         EXPECT_EQ(rows(), c.rows);
-        EXPECT_EQ(form.results().columnCount(), c.withFilename ? 2 : 1);
+        EXPECT_EQ(window.results().columnCount(), c.withFilename ? 2 : 1);
         EXPECT_EQ(m_desktop.messages.shown, std::vector<Message>({plainBox("Done.")}));
         EXPECT_EQ(m_desktop.pointers.shown, std::vector<Pointer>({Pointer::Busy, Pointer::Arrow}));
-        for (int row = 0; row < form.results().rowCount(); ++row)
-            EXPECT_FALSE(form.results().isChecked(row));
+        for (int row = 0; row < window.results().rowCount(); ++row)
+            EXPECT_FALSE(window.results().isChecked(row));
     }
 }
 
@@ -157,11 +157,11 @@ TEST_F(StartExtractingTest, FileThatCannotBeReadIsReportedAndTheRunGoesOn) {
     const QString a = writeInput("a.xml", "<v>1</v>");
     const QString missing = m_programFolder.filePath("input/missing.xml");
     const QString b = writeInput("b.xml", "<v>2</v>");
-    Form1& form = open();
-    form.fileList().append({a, missing, b});
-    form.tagList().append({"v"});
-    click("Option2");
-    click("PushButton7");
+    MainWindow& window = open();
+    window.fileList().append({a, missing, b});
+    window.tagList().append({"v"});
+    click("valueOnlyOption");
+    click("startExtracting");
     ASSERT_TRUE(waitForDone());
     EXPECT_EQ(rows(), std::vector<Row>({{"", "1"}, {"", "2"}}));
     ASSERT_EQ(m_desktop.messages.shown.size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(StartExtractingTest, FileThatCannotBeReadIsReportedAndTheRunGoesOn) {
                                  "Gleaner2021/08/31.Form1.PushButton7_Click at line 112\r\rPlease "
                                  "email screenshot of this message to support@veldcraft.example",
                        MessageButtons::Ok, MessageIcon::Exclamation}));
-    EXPECT_EQ(form.pointer(), Pointer::Arrow);
+    EXPECT_EQ(window.pointer(), Pointer::Arrow);
 }
 
 // Shows error boxes the way the real one does, with an event loop of its own, and notes how
@@ -205,21 +205,21 @@ TEST_F(StartExtractingTest, RunWaitsWhileTheErrorBoxIsOpen) {
     const ResultsTable* table = nullptr;
     ModalErrorBoxes boxes(table);
     const platform::Desktop desktop = withBoxes(m_desktop, boxes);
-    Form1 form(desktop, m_programFolder.path());
-    table = &form.results();
-    form.Form_Load();
+    MainWindow window(desktop, m_programFolder.path());
+    table = &window.results();
+    window.restoreAndShow();
     QStringList files = manyFiles(20, 1000);
     files.insert(10, m_programFolder.filePath("input/missing.xml"));
-    form.fileList().append(files);
-    form.tagList().append({"v"});
-    form.findChild<QAbstractButton*>("Option2")->click();
-    form.findChild<QAbstractButton*>("PushButton7")->click();
+    window.fileList().append(files);
+    window.tagList().append({"v"});
+    window.findChild<QAbstractButton*>("valueOnlyOption")->click();
+    window.findChild<QAbstractButton*>("startExtracting")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 20000));
     EXPECT_EQ(boxes.shown.back().text, "Done.");
     ASSERT_EQ(boxes.rowsWhileOpen.size(), 1u);
     EXPECT_EQ(boxes.rowsWhileOpen[0].first, 10 * 1000) << "the files before the missing one";
     EXPECT_EQ(boxes.rowsWhileOpen[0].second, 10 * 1000) << "nothing added under the box";
-    EXPECT_EQ(form.results().rowCount(), 20 * 1000);
+    EXPECT_EQ(window.results().rowCount(), 20 * 1000);
 }
 
 // The search meets the second tag's failure before the first tag's value, yet the value's row
@@ -228,14 +228,14 @@ TEST_F(StartExtractingTest, ASecondTagsFailureComesAfterTheFirstTagsValues) {
     const ResultsTable* table = nullptr;
     ModalErrorBoxes boxes(table);
     const platform::Desktop desktop = withBoxes(m_desktop, boxes);
-    Form1 form(desktop, m_programFolder.path());
-    table = &form.results();
-    form.Form_Load();
+    MainWindow window(desktop, m_programFolder.path());
+    table = &window.results();
+    window.restoreAndShow();
     const QString file = writeInput("a.xml", "<b</b><a>x</a>");
-    form.fileList().append({file});
-    form.tagList().append({"a", "b"});
-    form.findChild<QAbstractButton*>("Option2")->click();
-    form.findChild<QAbstractButton*>("PushButton7")->click();
+    window.fileList().append({file});
+    window.tagList().append({"a", "b"});
+    window.findChild<QAbstractButton*>("valueOnlyOption")->click();
+    window.findChild<QAbstractButton*>("startExtracting")->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown.size() == 2; }, 20000));
     EXPECT_EQ(
         boxes.shown[0],
@@ -247,8 +247,8 @@ TEST_F(StartExtractingTest, ASecondTagsFailureComesAfterTheFirstTagsValues) {
                  MessageButtons::Ok, MessageIcon::Exclamation}));
     EXPECT_EQ(boxes.shown[1], plainBox("Done."));
     EXPECT_EQ(boxes.rowsWhileOpen, (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(form.results().rowCount(), 1);
-    EXPECT_EQ(form.results().value(0), "x");
+    EXPECT_EQ(window.results().rowCount(), 1);
+    EXPECT_EQ(window.results().value(0), "x");
 }
 
 // The folder would fail at once if read, and the window would show that in an error box; so the
@@ -258,45 +258,45 @@ TEST_F(StartExtractingTest, HiddenOptionReadsNothing) {
     const QString a = writeInput("a.xml", "<v>1</v>");
     writeInput("folder/inside.xml", "<v>2</v>");
     const QString folder = m_programFolder.filePath("input/folder");
-    Form1& form = open();
-    form.fileList().append({a, folder, a});
-    form.tagList().append({"v"});
-    click("PushButton7");
+    MainWindow& window = open();
+    window.fileList().append({a, folder, a});
+    window.tagList().append({"v"});
+    click("startExtracting");
     ASSERT_TRUE(waitForDone());
     EXPECT_EQ(m_desktop.messages.shown, std::vector<Message>({plainBox("Done.")}));
-    EXPECT_EQ(form.results().rowCount(), 0);
-    EXPECT_EQ(form.results().columnCount(), 1);
+    EXPECT_EQ(window.results().rowCount(), 0);
+    EXPECT_EQ(window.results().columnCount(), 1);
 }
 
 TEST_F(StartExtractingTest, SecondStartReplacesTheRunningOne) {
-    Form1& form = open();
-    form.fileList().append(manyFiles(300, 2000));
-    form.tagList().append({"v"});
-    click("Option2");
-    click("PushButton7");
+    MainWindow& window = open();
+    window.fileList().append(manyFiles(300, 2000));
+    window.tagList().append({"v"});
+    click("valueOnlyOption");
+    click("startExtracting");
     waitForFirstRows();
-    click("PushButton7");
+    click("startExtracting");
     ASSERT_TRUE(waitForDone());
     QTest::qWait(100);
     EXPECT_EQ(m_desktop.messages.shown, std::vector<Message>({plainBox("Done.")}));
-    ASSERT_EQ(form.results().rowCount(), 300 * 2000);
-    for (int row = 0; row < form.results().rowCount(); row += 997) {
+    ASSERT_EQ(window.results().rowCount(), 300 * 2000);
+    for (int row = 0; row < window.results().rowCount(); row += 997) {
         const QString expected = QString("%1.%2").arg(row / 2000).arg(row % 2000);
-        ASSERT_EQ(form.results().value(row), expected) << row;
+        ASSERT_EQ(window.results().value(row), expected) << row;
     }
 }
 
 TEST_F(StartExtractingTest, ClosingDuringARunSavesTheTagsAndStopsIt) {
-    Form1& form = open();
-    form.fileList().append(manyFiles(300, 2000));
-    form.tagList().append({"v", "w"});
-    click("PushButton7");
+    MainWindow& window = open();
+    window.fileList().append(manyFiles(300, 2000));
+    window.tagList().append({"v", "w"});
+    click("startExtracting");
     waitForFirstRows();
-    form.close();
+    window.close();
     EXPECT_EQ(m_desktop.settings.values["Tags"], "v||MySeparator12||w");
-    const int rowsAtClose = form.results().rowCount();
+    const int rowsAtClose = window.results().rowCount();
     QTest::qWait(200);
-    EXPECT_EQ(form.results().rowCount(), rowsAtClose);
+    EXPECT_EQ(window.results().rowCount(), rowsAtClose);
     EXPECT_TRUE(m_desktop.messages.shown.empty());
 }
 

@@ -18,7 +18,7 @@ protected:
 TEST_F(TagListCommandsTest, AddTagKeepsWhatWasTypedAndIgnoresNothing) {
     m_desktop.inputs.answers = {"td", "td", "<td>", "   ", "", std::nullopt};
     for (int i = 0; i < 6; ++i)
-        m_commands.PushButton3_Click();
+        m_commands.addTag();
     EXPECT_EQ(tags(), QStringList({"td", "td", "<td>", "   "}));
     ASSERT_EQ(m_desktop.inputs.asked.size(), 6u);
     EXPECT_EQ(m_desktop.inputs.asked[0],
@@ -28,20 +28,20 @@ TEST_F(TagListCommandsTest, AddTagKeepsWhatWasTypedAndIgnoresNothing) {
 
 TEST_F(TagListCommandsTest, DeletingTheSelectedTag) {
     m_list.append({"a", "b", "c"});
-    m_commands.PushButton8_Click();
-    m_commands.ListView3_KeyDown();
+    m_commands.deleteSelectedTag();
+    m_commands.deleteKeyPressed();
     EXPECT_EQ(tags(), QStringList({"a", "b", "c"})) << "nothing selected";
 
     m_view.selectRow(1);
     m_pointer.set(Pointer::Busy);
-    m_commands.ListView3_KeyDown();
+    m_commands.deleteKeyPressed();
     EXPECT_EQ(tags(), QStringList({"a", "b", "c"})) << "the key waits while busy";
-    m_commands.PushButton8_Click();
+    m_commands.deleteSelectedTag();
     EXPECT_EQ(tags(), QStringList({"a", "c"})) << "the button does not";
 
     m_pointer.set(Pointer::Arrow);
     m_view.selectRow(0);
-    m_commands.ListView3_KeyDown();
+    m_commands.deleteKeyPressed();
     EXPECT_EQ(tags(), QStringList{"c"});
     EXPECT_TRUE(shown().empty());
 }
@@ -49,7 +49,7 @@ TEST_F(TagListCommandsTest, DeletingTheSelectedTag) {
 TEST_F(TagListCommandsTest, ClearListWorksWhileBusy) {
     m_list.append({"a", "b"});
     m_pointer.set(Pointer::Busy);
-    m_commands.PushButton10_Click();
+    m_commands.clearList();
     EXPECT_TRUE(tags().isEmpty());
 }
 
@@ -58,7 +58,7 @@ TEST_F(TagListCommandsTest, LoadTagsShowsTheHourglassAndLoadsEveryFileInTurn) {
     const QString second =
         write("second.txt", QByteArray("\xFF\xFE", 2) + QByteArray("p\0r\0i\0c\0e\0\n\0", 12));
     m_desktop.files.answers = {{first, pathOf("gone.txt"), second}};
-    m_commands.PushButton4_Click();
+    m_commands.loadTagsFromList();
     ASSERT_EQ(m_desktop.files.requests.size(), 1u);
     EXPECT_EQ(m_desktop.files.requests[0],
               (FakeFileDialogs::Request{FakeFileDialogs::Kind::OpenFiles,
@@ -72,7 +72,7 @@ TEST_F(TagListCommandsTest, LoadTagsShowsTheHourglassAndLoadsEveryFileInTurn) {
 }
 
 TEST_F(TagListCommandsTest, CancellingLoadTagsShowsNothing) {
-    m_commands.PushButton4_Click();
+    m_commands.loadTagsFromList();
     finishLoading();
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(m_desktop.pointers.shown.empty());

@@ -1,7 +1,7 @@
 // Work the window does off its thread (list files, scans) against the commands the user gives
 // meanwhile: the order of the entries, a start while the lists fill, and the close.
 
-#include "FormFixture.h"
+#include "MainWindowFixture.h"
 
 #include "textio/HostileFiles.h"
 
@@ -19,7 +19,7 @@ using test::ScriptedCalls;
 
 namespace {
 
-class FormBackgroundWorkTest : public FormFixture {
+class MainWindowBackgroundWorkTest : public MainWindowFixture {
 protected:
     // Opening any of these files waits until the gate opens: a list file on a slow mount.
     void holdOpening(QStringList paths) {
@@ -52,63 +52,63 @@ protected:
     ScriptedCalls m_calls;
 };
 
-TEST_F(FormBackgroundWorkTest, EntriesJoinInTheOrderOfTheCommands) {
-    Form1& form = open();
+TEST_F(MainWindowBackgroundWorkTest, EntriesJoinInTheOrderOfTheCommands) {
+    MainWindow& window = open();
     const QString fileList = placeFile("files.txt", "/data/1.xml\r\n/data/2.xml\r\n");
     const QString tagList = placeFile("tags.txt", "a\r\nb\r\n");
     holdOpening({fileList, tagList});
-    chooseAndClick(fileList, "PushButton16");
-    chooseAndClick("/data/direct.xml", "PushButton1");
-    chooseAndClick(tagList, "PushButton4");
+    chooseAndClick(fileList, "loadFilesFromList");
+    chooseAndClick("/data/direct.xml", "addFiles");
+    chooseAndClick(tagList, "loadTagsFromList");
     m_desktop.inputs.answers = {"typed"};
-    click("PushButton3");
+    click("addTag");
     QTest::qWait(20);
-    EXPECT_TRUE(form.fileList().entries().isEmpty()) << "nothing jumps the queue";
-    EXPECT_TRUE(form.tagList().entries().isEmpty());
+    EXPECT_TRUE(window.fileList().entries().isEmpty()) << "nothing jumps the queue";
+    EXPECT_TRUE(window.tagList().entries().isEmpty());
 
     openGate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.tagList().rowCount() == 3; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.fileList().rowCount() == 3; }, 20000));
-    EXPECT_EQ(form.fileList().entries(),
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.tagList().rowCount() == 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.fileList().rowCount() == 3; }, 20000));
+    EXPECT_EQ(window.fileList().entries(),
               QStringList({"/data/1.xml", "/data/2.xml", "/data/direct.xml"}));
-    EXPECT_EQ(form.tagList().entries(), QStringList({"a", "b", "typed"}));
+    EXPECT_EQ(window.tagList().entries(), QStringList({"a", "b", "typed"}));
 }
 
 // A start while a list file is still loading searches the whole list once it is in, with the
 // hourglass meanwhile, and a second click adds no second run.
-TEST_F(FormBackgroundWorkTest, StartWhileTheListsFillSearchesThemOnceFilled) {
-    Form1& form = open();
+TEST_F(MainWindowBackgroundWorkTest, StartWhileTheListsFillSearchesThemOnceFilled) {
+    MainWindow& window = open();
     const QString one = placeFile("input/1.xml", "<v>1</v>");
     const QString two = placeFile("input/2.xml", "<v>2</v>");
     const QString fileList = placeFile("files.txt", (one + "\n" + two).toUtf8());
-    form.tagList().append({"v"});
+    window.tagList().append({"v"});
     holdOpening({fileList});
-    chooseAndClick(fileList, "PushButton16");
+    chooseAndClick(fileList, "loadFilesFromList");
     m_desktop.messages.shown.clear();
-    click("PushButton7");
-    click("PushButton7");
+    click("startExtracting");
+    click("startExtracting");
     QTest::qWait(20);
-    EXPECT_EQ(form.pointer(), Pointer::Busy);
+    EXPECT_EQ(window.pointer(), Pointer::Busy);
     EXPECT_TRUE(m_desktop.messages.shown.empty()) << "no refusal of an empty file list";
 
     openGate();
     ASSERT_TRUE(waitForBox("Done."));
     QTest::qWait(50);
-    ASSERT_EQ(form.results().rowCount(), 2);
-    EXPECT_EQ(form.results().value(0), "<v>1</v>");
-    EXPECT_EQ(form.results().value(1), "<v>2</v>");
+    ASSERT_EQ(window.results().rowCount(), 2);
+    EXPECT_EQ(window.results().value(0), "<v>1</v>");
+    EXPECT_EQ(window.results().value(1), "<v>2</v>");
     EXPECT_EQ(m_desktop.messages.shown.size(), 1u) << "one run, one Done.";
-    EXPECT_EQ(form.pointer(), Pointer::Arrow);
+    EXPECT_EQ(window.pointer(), Pointer::Arrow);
 }
 
 // A list file stuck on its way in (a mount that does not answer) must not keep the program
 // from ending: the close saves the tags and the window goes without waiting for it.
-TEST_F(FormBackgroundWorkTest, TheCloseDoesNotWaitForAStuckLoad) {
-    Form1& form = open();
-    form.tagList().append({"td"});
+TEST_F(MainWindowBackgroundWorkTest, TheCloseDoesNotWaitForAStuckLoad) {
+    MainWindow& window = open();
+    window.tagList().append({"td"});
     const QString tagList = placeFile("tags.txt", "late\r\n");
     holdOpening({tagList});
-    chooseAndClick(tagList, "PushButton4");
+    chooseAndClick(tagList, "loadTagsFromList");
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_held == 1; }, 20000));
     // Opens the gate should the close wait for the load after all, so the test fails rather
     // than hangs.
@@ -122,8 +122,8 @@ TEST_F(FormBackgroundWorkTest, TheCloseDoesNotWaitForAStuckLoad) {
             gate->count_down();
         }
     });
-    form.close();
-    m_form.reset();
+    window.close();
+    m_window.reset();
     gone = true;
     valve.join();
     EXPECT_FALSE(waitedFor);
@@ -138,7 +138,7 @@ TEST_F(FormBackgroundWorkTest, TheCloseDoesNotWaitForAStuckLoad) {
 // An end signal closes the window like its close box, also while a box of the opening sequence
 // is up: the opening goes no further, the window never shows, and the stored tags are kept
 // when the opening had not read them yet.
-TEST_F(FormBackgroundWorkTest, AnEndDuringABoxOfTheOpeningEndsIt) {
+TEST_F(MainWindowBackgroundWorkTest, AnEndDuringABoxOfTheOpeningEndsIt) {
     const QString stored = "td||MySeparator12||tr";
     const struct {
         const char* box;
@@ -160,13 +160,13 @@ TEST_F(FormBackgroundWorkTest, AnEndDuringABoxOfTheOpeningEndsIt) {
         m_desktop.settings.values = {{"Tags", stored}, {"Snapshot", "x"}};
         m_desktop.messages.shown.clear();
         c.arrange(m_desktop);
-        m_desktop.messages.onShow = [&](const platform::Message&) { m_form->close(); };
-        Form1& form = open();
+        m_desktop.messages.onShow = [&](const platform::Message&) { m_window->close(); };
+        MainWindow& window = open();
         m_desktop.messages.onShow = {};
-        EXPECT_TRUE(form.hasClosed());
-        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(window.hasClosed());
+        EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(m_desktop.messages.shown.size(), 1u);
-        EXPECT_EQ(form.tagList().entries(), c.tagsAtClose);
+        EXPECT_EQ(window.tagList().entries(), c.tagsAtClose);
         EXPECT_EQ(m_desktop.settings.values["Tags"], stored);
     }
 }

@@ -31,19 +31,46 @@ class TagListCommands;
 
 /// The main window: the file list, the tag list, the extraction options, the results table and
 /// every command button. Closing it saves the tag list and ends the program.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     /// programFolder holds the skin x/o.cjs, the hand pointer HAND-M.CUR and drag.ico. Folders
     /// are scanned through folderCalls, the system's own but in tests.
-    Form1(platform::Desktop desktop, QString programFolder,
-          detail::FolderCalls& folderCalls = detail::systemFolderCalls(),
-          QWidget* parent = nullptr);
-    ~Form1() override;
+    MainWindow(platform::Desktop desktop, QString programFolder,
+               detail::FolderCalls& folderCalls = detail::systemFolderCalls(),
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// The push buttons, each named for its command.
+    enum class Button {
+        AddFiles,
+        AddFilesInFolder,
+        LoadFilesFromList,
+        LoadSamples,
+        ClearFiles,
+        Help,
+        AddTag,
+        LoadTagsFromList,
+        DeleteTag,
+        ClearTags,
+        TagEntryHelp,
+        StartExtracting,
+        SaveAsText,
+        OpenInSpreadsheet,
+        CopyToClipboard,
+        ClearResults,
+        SaveAsCommaDelimited,
+        SaveAsTabDelimited,
+        TagAndValueHelp,
+        ValueOnlyHelp,
+        WholeLineHelp,
+        QuotedHelp,
+        Count
+    };
 
     /// The opening sequence: restores the saved state and shows the window, centred. A close
     /// during it, by an end signal while one of its boxes is open, ends it there.
-    void Form_Load();
+    void restoreAndShow();
     /// The window was closed: the program is ending.
     bool hasClosed() const { return m_closed; }
     /// Closes the window as its close box does, for a logout or an end signal; also while the
@@ -64,18 +91,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Building the window (Form1Layout.cpp).
+    // Building the window (MainWindowLayout.cpp).
     void buildControls();
     void buildLists();
     void buildFrames();
-    void buildPushButtons();
+    void buildButtons();
     void connectCommands();
     void connectListEvents();
     void watchHover();
     bool fileListEvent(QEvent* event);
     bool tagListEvent(QEvent* event);
 
-    // Opening (Form1Load.cpp).
+    // Opening (MainWindowLoad.cpp).
     void applySkin();
     void loadHandPointer();
     void drawForWebSite();
@@ -84,22 +111,22 @@ private:
     void addListColumns();
     void restoreTags();
     void restoreOption();
-    void restoreCheck1();
+    void restoreIncludeFileName();
     void buildResultsColumns();
     void showCentred();
 
-    // Commands (Form1Commands.cpp).
-    void PushButton2_Click();
-    void PushButton7_Click();
+    // Commands (MainWindowCommands.cpp).
+    void showHelp();
+    void startExtracting();
     bool listsFilling() const;
     void startWhenListsFilled();
-    void PushButton9_Click();
-    void PushButton21_Click();
-    void showOptionHelp(int pushButton, int option);
-    void Option_Click(int option);
+    void clearResults();
+    void showTagEntryHelp();
+    void showOptionHelp(int option, const QString& procedure);
+    void optionClicked(int option);
     void saveOption(int option);
-    void Check1_Click();
-    void Form_QueryUnload();
+    void includeFileNameClicked();
+    void endProgram();
     RunInput runInput() const;
     void startRun(RunInput input);
     void stopRun();
@@ -110,6 +137,7 @@ private:
     ErrorTrap errorTrap(const QString& procedure);
     void say(const QString& text);
     void setPointer(platform::Pointer pointer);
+    QPushButton*& button(Button which) { return m_buttons[std::size_t(which)]; }
 
     platform::Desktop m_desktop;
     const QString m_programFolder;
@@ -136,14 +164,14 @@ private:
     WorkQueue m_tagLoader;
     WorkQueue m_writer; // the results' writers
 
-    ReportView* m_listView1 = nullptr;
-    ReportView* m_listView2 = nullptr;
-    ReportView* m_listView3 = nullptr;
-    QGroupBox* m_frame1 = nullptr;
-    QGroupBox* m_frame2 = nullptr;
-    QCheckBox* m_check1 = nullptr;
-    std::array<QRadioButton*, 6> m_option{};     // by number, 1 to 5
-    std::array<QPushButton*, 23> m_pushButton{}; // by number, 1 to 22
+    ReportView* m_fileListView = nullptr;
+    ReportView* m_resultsView = nullptr;
+    ReportView* m_tagListView = nullptr;
+    QGroupBox* m_extractOptions = nullptr;
+    QGroupBox* m_includeOption = nullptr;
+    QCheckBox* m_includeFileName = nullptr;
+    std::array<QRadioButton*, 6> m_option{}; // by number, 1 to 5
+    std::array<QPushButton*, std::size_t(Button::Count)> m_buttons{};
 };
 
 } // namespace tagmill

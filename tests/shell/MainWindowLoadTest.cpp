@@ -1,4 +1,4 @@
-#include "FormFixture.h"
+#include "MainWindowFixture.h"
 
 #include "platform/qt/IniSettings.h"
 
@@ -20,10 +20,11 @@ namespace {
 
 const QString Support = "\r\rPlease email screenshot of this message to support@veldcraft.example";
 
-class FormLoadTest : public FormFixture {
+class MainWindowLoadTest : public MainWindowFixture {
 protected:
     QString checkedOption() {
-        for (const QString name : {"Option1", "Option2", "Option3", "Option4", "Option5"}) {
+        for (const QString name : {"tagAndValueOption", "valueOnlyOption", "wholeLineOption",
+                                   "quotedOption", "hiddenOption"}) {
             if (control<QRadioButton>(name).isChecked())
                 return name;
         }
@@ -32,21 +33,30 @@ protected:
 
     QStringList resultsHeaders() {
         QStringList headers;
-        const ResultsTable& table = m_form->results();
+        const ResultsTable& table = m_window->results();
         for (int column = 0; column < table.columnCount(); ++column)
             headers << table.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         return headers;
     }
 };
 
-TEST_F(FormLoadTest, SavedOptionByItsLeadingNumber) {
+TEST_F(MainWindowLoadTest, SavedOptionByItsLeadingNumber) {
     const struct {
         std::optional<QString> saved;
         const char* selected;
     } cases[] = {
-        {std::nullopt, "Option1"}, {"1", "Option1"},    {"2", "Option2"},   {"3", "Option3"},
-        {"3abc", "Option3"},       {" 4", "Option4"},   {"5", "Option5"},   {"7", "Option1"},
-        {"0", "Option1"},          {"word", "Option1"}, {"2.5", "Option1"}, {"", "Option1"},
+        {std::nullopt, "tagAndValueOption"},
+        {"1", "tagAndValueOption"},
+        {"2", "valueOnlyOption"},
+        {"3", "wholeLineOption"},
+        {"3abc", "wholeLineOption"},
+        {" 4", "quotedOption"},
+        {"5", "hiddenOption"},
+        {"7", "tagAndValueOption"},
+        {"0", "tagAndValueOption"},
+        {"word", "tagAndValueOption"},
+        {"2.5", "tagAndValueOption"},
+        {"", "tagAndValueOption"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.saved.value_or("absent").toStdString());
@@ -55,12 +65,12 @@ TEST_F(FormLoadTest, SavedOptionByItsLeadingNumber) {
             m_desktop.settings.values["Option"] = *c.saved;
         open();
         EXPECT_EQ(checkedOption(), c.selected);
-        EXPECT_FALSE(control<QRadioButton>("Option5").isVisible());
+        EXPECT_FALSE(control<QRadioButton>("hiddenOption").isVisible());
     }
     EXPECT_TRUE(m_desktop.messages.shown.empty());
 }
 
-TEST_F(FormLoadTest, SavedCheckBoxDecidesTheResultsColumns) {
+TEST_F(MainWindowLoadTest, SavedCheckBoxDecidesTheResultsColumns) {
     const struct {
         std::optional<QString> saved;
         bool ticked;
@@ -73,8 +83,8 @@ TEST_F(FormLoadTest, SavedCheckBoxDecidesTheResultsColumns) {
         if (c.saved)
             m_desktop.settings.values["Check1"] = *c.saved;
         open();
-        EXPECT_EQ(control<QCheckBox>("Check1").isChecked(), c.ticked);
-        auto& results = control<QTableView>("ListView2");
+        EXPECT_EQ(control<QCheckBox>("includeFileName").isChecked(), c.ticked);
+        auto& results = control<QTableView>("results");
         if (c.ticked) {
             EXPECT_EQ(resultsHeaders(), QStringList({"Filename", "Results"}));
             EXPECT_EQ(results.columnWidth(0), 233);
@@ -87,7 +97,7 @@ TEST_F(FormLoadTest, SavedCheckBoxDecidesTheResultsColumns) {
     EXPECT_TRUE(m_desktop.messages.shown.empty());
 }
 
-TEST_F(FormLoadTest, DamagedCheckBoxSettingGivesOneErrorAndTheWindowStillOpens) {
+TEST_F(MainWindowLoadTest, DamagedCheckBoxSettingGivesOneErrorAndTheWindowStillOpens) {
     const struct {
         QString saved;
         QString description;
@@ -106,7 +116,7 @@ TEST_F(FormLoadTest, DamagedCheckBoxSettingGivesOneErrorAndTheWindowStillOpens) 
         SCOPED_TRACE(c.saved.toStdString());
         m_desktop.messages.shown.clear();
         m_desktop.settings.values = {{"Check1", c.saved}, {"Tags", "td"}};
-        Form1& form = open();
+        MainWindow& window = open();
         ASSERT_EQ(m_desktop.messages.shown.size(), 1u);
         const platform::Message& box = m_desktop.messages.shown[0];
         EXPECT_EQ(box.title, "Application Error");
@@ -114,14 +124,14 @@ TEST_F(FormLoadTest, DamagedCheckBoxSettingGivesOneErrorAndTheWindowStillOpens) 
         EXPECT_EQ(box.icon, MessageIcon::Exclamation);
         EXPECT_EQ(box.text,
                   c.description + "\r\nin Gleaner2021/08/31.Form1.Form_Load at line 116" + Support);
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_FALSE(control<QCheckBox>("Check1").isChecked());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(control<QCheckBox>("includeFileName").isChecked());
         EXPECT_EQ(resultsHeaders(), QStringList({"Results"}));
-        EXPECT_EQ(form.tagList().entries(), QStringList({"td"})) << "the steps before still ran";
+        EXPECT_EQ(window.tagList().entries(), QStringList({"td"})) << "the steps before still ran";
     }
 }
 
-TEST_F(FormLoadTest, SavedTagsSplitAtTheSeparator) {
+TEST_F(MainWindowLoadTest, SavedTagsSplitAtTheSeparator) {
     const QString sep = "||MySeparator12||";
     const struct {
         std::optional<QString> saved;
@@ -142,17 +152,18 @@ TEST_F(FormLoadTest, SavedTagsSplitAtTheSeparator) {
     }
 }
 
-TEST_F(FormLoadTest, SkinOnlyFromAnOrdinaryFile) {
+TEST_F(MainWindowLoadTest, SkinOnlyFromAnOrdinaryFile) {
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     const QString sheet = "QPushButton { color: #123456; }";
     {
         SCOPED_TRACE("no skin");
-        Form1& form = open();
-        EXPECT_EQ(form.styleSheet(), "");
-        for (const QString name : {"Frame1", "Frame2", "Option1", "Check1"})
+        MainWindow& window = open();
+        EXPECT_EQ(window.styleSheet(), "");
+        for (const QString name :
+             {"extractOptions", "includeOption", "tagAndValueOption", "includeFileName"})
             EXPECT_EQ(control(name).palette().color(QPalette::Window), QColor(Qt::white));
-        EXPECT_EQ(form.palette().color(QPalette::Window), QColor(Qt::white));
-        EXPECT_EQ(control("PushButton7").palette().color(QPalette::Button), QColor(Qt::white));
+        EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
+        EXPECT_EQ(control("startExtracting").palette().color(QPalette::Button), QColor(Qt::white));
     }
     {
         SCOPED_TRACE("a folder of that name");
@@ -163,16 +174,17 @@ TEST_F(FormLoadTest, SkinOnlyFromAnOrdinaryFile) {
     {
         SCOPED_TRACE("skin file");
         placeFile("x/o.cjs", sheet.toUtf8());
-        Form1& form = open();
-        EXPECT_EQ(form.styleSheet(), sheet);
-        for (const QString name : {"Frame1", "Frame2", "Option1", "Option5", "Check1"})
+        MainWindow& window = open();
+        EXPECT_EQ(window.styleSheet(), sheet);
+        for (const QString name : {"extractOptions", "includeOption", "tagAndValueOption",
+                                   "hiddenOption", "includeFileName"})
             EXPECT_EQ(control(name).palette().color(QPalette::Window), buttonFace);
-        EXPECT_EQ(form.palette().color(QPalette::Window), buttonFace);
+        EXPECT_EQ(window.palette().color(QPalette::Window), buttonFace);
     }
     EXPECT_TRUE(m_desktop.messages.shown.empty());
 }
 
-TEST_F(FormLoadTest, HandPointerFromTheProgramFolder) {
+TEST_F(MainWindowLoadTest, HandPointerFromTheProgramFolder) {
     open();
     EXPECT_FALSE(m_desktop.pointers.customFile.has_value());
     const QString path = placeFile("HAND-M.CUR", "cursor bytes");
@@ -180,7 +192,7 @@ TEST_F(FormLoadTest, HandPointerFromTheProgramFolder) {
     EXPECT_EQ(m_desktop.pointers.customFile, path);
 }
 
-TEST_F(FormLoadTest, OneStartInAHundredOpensTheWebSite) {
+TEST_F(MainWindowLoadTest, OneStartInAHundredOpensTheWebSite) {
     const struct {
         double fraction;
         bool opens;
@@ -199,40 +211,41 @@ TEST_F(FormLoadTest, OneStartInAHundredOpensTheWebSite) {
     EXPECT_TRUE(m_desktop.messages.shown.empty());
 }
 
-TEST_F(FormLoadTest, WebSiteThatCannotBeOpenedIsReported) {
+TEST_F(MainWindowLoadTest, WebSiteThatCannotBeOpenedIsReported) {
     m_desktop.random.fractions = {0.065};
     m_desktop.launcher.succeeds = false;
-    Form1& form = open();
+    MainWindow& window = open();
     ASSERT_EQ(m_desktop.messages.shown.size(), 1u);
     EXPECT_TRUE(m_desktop.messages.shown[0].text.endsWith(
         "\r\nin Gleaner2021/08/31.Form1.Form_Load at line 104" + Support));
-    EXPECT_EQ(form.windowTitle(), "Tagmill");
+    EXPECT_EQ(window.windowTitle(), "Tagmill");
 }
 
 // Closing saves the tags, then lets the window handle what was pending twice: an event posted
 // before the close runs, and so does one that it posts in turn, both after the tags were saved.
-TEST_F(FormLoadTest, ClosingHandlesPendingEventsTwiceAfterSavingTheTags) {
-    Form1& form = open();
-    form.tagList().append({"td", "tr"});
+TEST_F(MainWindowLoadTest, ClosingHandlesPendingEventsTwiceAfterSavingTheTags) {
+    MainWindow& window = open();
+    window.tagList().append({"td", "tr"});
     std::vector<QString> seen;
     const auto savedTags = [&] {
         const auto found = m_desktop.settings.values.find("Tags");
         return found == m_desktop.settings.values.end() ? QString("absent") : found->second;
     };
     QMetaObject::invokeMethod(
-        &form,
+        &window,
         [&] {
             seen.push_back("first saw " + savedTags());
             QMetaObject::invokeMethod(
-                &form, [&] { seen.push_back("second saw " + savedTags()); }, Qt::QueuedConnection);
+                &window, [&] { seen.push_back("second saw " + savedTags()); },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    form.close();
+    window.close();
     EXPECT_EQ(seen, std::vector<QString>(
                         {"first saw td||MySeparator12||tr", "second saw td||MySeparator12||tr"}));
 }
 
-class RestartTest : public FormLoadTest {
+class RestartTest : public MainWindowLoadTest {
 protected:
     RestartTest() {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_configFolder.path());
@@ -250,9 +263,9 @@ protected:
 };
 
 TEST_F(RestartTest, ChoicesAndTagsSurviveARestart) {
-    Form1& first = open();
-    click("Option3");
-    click("Check1");
+    MainWindow& first = open();
+    click("wholeLineOption");
+    click("includeFileName");
     first.tagList().append({"td", "", "price"});
     first.close();
     EXPECT_EQ(storeBytes(), "[Tagmill]\n"
@@ -261,9 +274,9 @@ TEST_F(RestartTest, ChoicesAndTagsSurviveARestart) {
                             "Snapshot=\n" // the program folder has no samples
                             "Tags=td||MySeparator12||||MySeparator12||price\n");
 
-    Form1& second = open();
-    EXPECT_EQ(checkedOption(), "Option3");
-    EXPECT_TRUE(control<QCheckBox>("Check1").isChecked());
+    MainWindow& second = open();
+    EXPECT_EQ(checkedOption(), "wholeLineOption");
+    EXPECT_TRUE(control<QCheckBox>("includeFileName").isChecked());
     EXPECT_EQ(resultsHeaders(), QStringList({"Filename", "Results"}));
     EXPECT_EQ(second.tagList().entries(), QStringList({"td", "", "price"}));
     EXPECT_TRUE(second.fileList().entries().isEmpty());
@@ -272,18 +285,18 @@ TEST_F(RestartTest, ChoicesAndTagsSurviveARestart) {
 
 TEST_F(RestartTest, ClosingWithNoTagsStoresTheEmptyText) {
     open().tagList().append({"td"});
-    m_form->close();
+    m_window->close();
     open().tagList().clear();
-    m_form->close();
+    m_window->close();
     EXPECT_EQ(storeBytes(), "[Tagmill]\nSnapshot=\nTags=\n");
     EXPECT_TRUE(open().tagList().entries().isEmpty());
 }
 
 // Closes the window from the event loop; true when the close ended the loop, as it ends the
 // program.
-bool closingEndsTheProgram(Form1& form) {
-    QTimer::singleShot(0, &form, [&form] { form.close(); });
-    QTimer::singleShot(60000, &form, [] { QCoreApplication::exit(1); }); // against a hang
+bool closingEndsTheProgram(MainWindow& window) {
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer::singleShot(60000, &window, [] { QCoreApplication::exit(1); }); // against a hang
     return QCoreApplication::exec() == 0;
 }
 
@@ -320,14 +333,14 @@ TEST_F(RestartTest, AnUnwritableStoreIsReportedAndTheProgramStillEnds) {
         SCOPED_TRACE(c.name);
         c.spoil();
         m_desktop.messages.shown.clear();
-        Form1& form = open();
-        EXPECT_TRUE(form.isVisible());
-        EXPECT_EQ(checkedOption(), "Option1");
+        MainWindow& window = open();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(checkedOption(), "tagAndValueOption");
         EXPECT_EQ(m_desktop.messages.shown,
                   std::vector<Message>{errorBox(c.description, "Form_Load", 106)});
-        form.tagList().append({"td"});
+        window.tagList().append({"td"});
         m_desktop.messages.shown.clear();
-        EXPECT_TRUE(closingEndsTheProgram(form));
+        EXPECT_TRUE(closingEndsTheProgram(window));
         EXPECT_EQ(m_desktop.messages.shown,
                   std::vector<Message>{errorBox(c.description, "Form_QueryUnload", 100)});
     }
@@ -343,8 +356,8 @@ TEST_F(RestartTest, AStoreOfJunkGivesTheDefaults) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(junk);
     file.close();
-    Form1& first = open();
-    EXPECT_EQ(checkedOption(), "Option1");
+    MainWindow& first = open();
+    EXPECT_EQ(checkedOption(), "tagAndValueOption");
     EXPECT_TRUE(first.tagList().entries().isEmpty());
     first.tagList().append({"td"});
     EXPECT_TRUE(closingEndsTheProgram(first));
@@ -358,10 +371,10 @@ TEST_F(RestartTest, AHugeTagListSurvivesARestart) {
     QStringList tags;
     for (int i = 0; i < 50 * 1024; ++i)
         tags.append(tag);
-    Form1& first = open();
+    MainWindow& first = open();
     first.tagList().append(tags);
     EXPECT_TRUE(closingEndsTheProgram(first));
-    Form1& second = open();
+    MainWindow& second = open();
     EXPECT_EQ(second.tagList().entries(), tags);
     EXPECT_TRUE(closingEndsTheProgram(second));
     EXPECT_TRUE(m_desktop.messages.shown.empty());

@@ -1,6 +1,6 @@
 // The opening sequence: everything the window restores before it shows itself.
 
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include "lists/SampleFiles.h"
 #include "shell/ApplicationTitle.h"
@@ -36,15 +36,19 @@ QString readSkin(const QString& path) {
 
 } // namespace
 
-void Form1::Form_Load() {
-    using Step = void (Form1::*)();
-    static constexpr std::pair<int, Step> Steps[] = {
-        {100, &Form1::applySkin},          {102, &Form1::loadHandPointer},
-        {104, &Form1::drawForWebSite},     {106, &Form1::recordSampleSnapshot},
-        {108, &Form1::setCaptionAndTitle}, {110, &Form1::addListColumns},
-        {112, &Form1::restoreTags},        {114, &Form1::restoreOption},
-        {116, &Form1::restoreCheck1},      {118, &Form1::buildResultsColumns},
-        {120, &Form1::showCentred}};
+void MainWindow::restoreAndShow() {
+    using Step = void (MainWindow::*)();
+    static constexpr std::pair<int, Step> Steps[] = {{100, &MainWindow::applySkin},
+                                                     {102, &MainWindow::loadHandPointer},
+                                                     {104, &MainWindow::drawForWebSite},
+                                                     {106, &MainWindow::recordSampleSnapshot},
+                                                     {108, &MainWindow::setCaptionAndTitle},
+                                                     {110, &MainWindow::addListColumns},
+                                                     {112, &MainWindow::restoreTags},
+                                                     {114, &MainWindow::restoreOption},
+                                                     {116, &MainWindow::restoreIncludeFileName},
+                                                     {118, &MainWindow::buildResultsColumns},
+                                                     {120, &MainWindow::showCentred}};
     ErrorTrap trap = errorTrap("Form_Load");
     for (const auto& [line, step] : Steps) {
         // An end signal answered while a box of the opening was open has closed the window.
@@ -56,12 +60,12 @@ void Form1::Form_Load() {
     m_tagsRestored = true;
 }
 
-void Form1::applySkin() {
+void MainWindow::applySkin() {
     const QFileInfo skin(m_programFolder + "/x/o.cjs");
     if (!skin.isFile() || skin.isHidden())
         return;
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    QList<QWidget*> surfaces{this, m_frame1, m_frame2, m_check1};
+    QList<QWidget*> surfaces{this, m_extractOptions, m_includeOption, m_includeFileName};
     for (std::size_t number = 1; number < m_option.size(); ++number)
         surfaces.append(m_option[number]);
     for (QWidget* surface : surfaces) {
@@ -72,14 +76,14 @@ void Form1::applySkin() {
     setStyleSheet(readSkin(skin.filePath()));
 }
 
-void Form1::loadHandPointer() {
+void MainWindow::loadHandPointer() {
     const QString path = m_programFolder + "/HAND-M.CUR";
     if (FileExists(path))
         m_desktop.pointers.loadCustom(path);
 }
 
 // About one start in a hundred shows the maker's web site.
-void Form1::drawForWebSite() {
+void MainWindow::drawForWebSite() {
     const int draw = int(m_desktop.random.fraction() * 100) + 1;
     if (draw == 7 && !m_desktop.launcher.open(QUrl(WebSite)))
         throw std::runtime_error("No program could be started to open " +
@@ -89,31 +93,31 @@ void Form1::drawForWebSite() {
 // The sample files come with their own command; until then there is nothing to record.
 // Recorded once: the samples folder may change later, the command loads what came with the
 // program.
-void Form1::recordSampleSnapshot() {
+void MainWindow::recordSampleSnapshot() {
     if (!m_settings.ReadSetting(keys::Snapshot, {}).isEmpty())
         return;
     m_settings.WriteSetting(keys::Snapshot, ScrambleText(sampleList(m_programFolder), SnapshotKey));
 }
 
-void Form1::setCaptionAndTitle() {
+void MainWindow::setCaptionAndTitle() {
     setWindowTitle(ProductName);
     setWindowIcon(QIcon(QStringLiteral(":/tagmill.png")));
     m_applicationTitle = tagmill::applicationTitle(ProductName);
 }
 
-void Form1::addListColumns() {
+void MainWindow::addListColumns() {
     m_files.setHeader(QStringLiteral("XML File(s)"));
-    m_listView1->setColumnWidth(0, pixelsOfTwips(7000));
+    m_fileListView->setColumnWidth(0, pixelsOfTwips(7000));
     m_tags.setHeader(QStringLiteral("Tags  -  Do not enter '<' or '/>' here"));
-    m_listView3->setColumnWidth(0, pixelsOfTwips(7000));
+    m_tagListView->setColumnWidth(0, pixelsOfTwips(7000));
 }
 
-void Form1::restoreTags() {
+void MainWindow::restoreTags() {
     m_tags.append(splitTags(m_settings.ReadSetting(keys::Tags, QString())));
     m_tagsRestored = true;
 }
 
-void Form1::restoreOption() {
+void MainWindow::restoreOption() {
     const double option = leadingNumber(m_settings.ReadSetting(keys::Option, "1"));
     for (std::size_t number = 1; number < m_option.size(); ++number) {
         if (option == double(number))
@@ -121,22 +125,22 @@ void Form1::restoreOption() {
     }
 }
 
-void Form1::restoreCheck1() {
-    const int value = wholeNumber(m_settings.ReadSetting(keys::Check1, "0"));
+void MainWindow::restoreIncludeFileName() {
+    const int value = wholeNumber(m_settings.ReadSetting(keys::IncludeFileName, "0"));
     if (value != 0 && value != 1)
         throw std::runtime_error("Invalid property value: " + std::to_string(value));
-    m_check1->setChecked(value == 1);
+    m_includeFileName->setChecked(value == 1);
 }
 
-void Form1::buildResultsColumns() {
-    m_results.resetColumns(m_check1->isChecked());
+void MainWindow::buildResultsColumns() {
+    m_results.resetColumns(m_includeFileName->isChecked());
     for (int column = 0; column < m_results.columnCount(); ++column)
-        m_listView2->setColumnWidth(column, pixelsOfTwips(m_results.columnWidthTwips(column)));
+        m_resultsView->setColumnWidth(column, pixelsOfTwips(m_results.columnWidthTwips(column)));
 }
 
 // A window manager's frame is known only once the window is shown; the window then moves so that
 // the frame, not the client area alone, stands centred.
-void Form1::showCentred() {
+void MainWindow::showCentred() {
     const QRect available = screen()->availableGeometry();
     setGeometry(centredClientArea(size(), {}, available));
     show();

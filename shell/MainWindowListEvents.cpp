@@ -1,6 +1,6 @@
 // How the file list and the tag list pass the mouse, the keyboard and drops to their commands.
 
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include "shell/FileListCommands.h"
 #include "shell/ReportView.h"
@@ -12,33 +12,32 @@
 
 namespace tagmill {
 
-void Form1::connectListEvents() {
-    m_listView1->setAcceptDrops(true);
-    connect(m_listView1, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-        m_fileListCommands->ListView1_ItemClick(index.row());
-    });
-    m_listView3->installEventFilter(this);
+void MainWindow::connectListEvents() {
+    m_fileListView->setAcceptDrops(true);
+    connect(m_fileListView, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex& index) { m_fileListCommands->entryPressed(index.row()); });
+    m_tagListView->installEventFilter(this);
 }
 
 // True when the event is used up here; presses, moves and releases go on to the list, which
 // selects the entry under the pointer.
-bool Form1::fileListEvent(QEvent* event) {
+bool MainWindow::fileListEvent(QEvent* event) {
     FileListCommands& files = *m_fileListCommands;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        files.ListView1_MouseDown();
+        files.mousePressed();
         return false;
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        const int row = m_listView1->indexAt(move->position().toPoint()).row();
-        files.ListView1_MouseMove(row, int(move->globalPosition().y()));
+        const int row = m_fileListView->indexAt(move->position().toPoint()).row();
+        files.mouseMoved(row, int(move->globalPosition().y()));
         return false;
     }
     case QEvent::MouseButtonRelease:
-        files.ListView1_MouseUp();
+        files.mouseReleased();
         return false;
     case QEvent::MouseButtonDblClick:
-        files.ListView1_DblClick();
+        files.removeSelected();
         return true;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -55,7 +54,7 @@ bool Form1::fileListEvent(QEvent* event) {
             drop->ignore();
             return true;
         }
-        files.ListView1_OLEDragDrop(*drop->mimeData());
+        files.addDropped(*drop->mimeData());
         drop->acceptProposedAction();
         return true;
     }
@@ -65,11 +64,11 @@ bool Form1::fileListEvent(QEvent* event) {
 }
 
 // The Delete key removes the selected tag; every other key is the list's own.
-bool Form1::tagListEvent(QEvent* event) {
+bool MainWindow::tagListEvent(QEvent* event) {
     if (event->type() != QEvent::KeyPress ||
         static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete)
         return false;
-    m_tagListCommands->ListView3_KeyDown();
+    m_tagListCommands->deleteKeyPressed();
     return true;
 }
 

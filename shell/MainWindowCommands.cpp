@@ -1,6 +1,6 @@
 // The commands behind the window's buttons, option buttons and check box.
 
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include "shell/HelpTexts.h"
 #include "shell/RunPump.h"
@@ -15,45 +15,46 @@ namespace tagmill {
 
 using platform::Pointer;
 
-void Form1::PushButton2_Click() {
+void MainWindow::showHelp() {
     ErrorTrap trap = errorTrap("PushButton2_Click");
     trap.step(100, [&] { say(generalHelpText()); });
 }
 
-void Form1::showOptionHelp(int pushButton, int option) {
-    ErrorTrap trap = errorTrap("PushButton" + QString::number(pushButton) + "_Click");
+void MainWindow::showOptionHelp(int option, const QString& procedure) {
+    ErrorTrap trap = errorTrap(procedure);
     trap.step(100, [&] {
         say(optionHelpText(ExtractionOption(option), m_option[std::size_t(option)]->text()));
     });
 }
 
-void Form1::PushButton21_Click() {
+void MainWindow::showTagEntryHelp() {
     ErrorTrap trap = errorTrap("PushButton21_Click");
     trap.step(100, [&] { say(tagEntryHelpText()); });
 }
 
-void Form1::PushButton9_Click() {
+void MainWindow::clearResults() {
     ErrorTrap trap = errorTrap("PushButton9_Click");
     trap.step(100, [&] { m_results.clearRows(); });
 }
 
 // Writing the setting is all an option's click does; the table changes at the next run.
-void Form1::Option_Click(int option) {
+void MainWindow::optionClicked(int option) {
     ErrorTrap trap = errorTrap("Option" + QString::number(option) + "_Click");
     trap.step(100, [&] { saveOption(option); });
 }
 
-void Form1::saveOption(int option) {
+void MainWindow::saveOption(int option) {
     m_settings.WriteSetting(keys::Option, QString::number(option));
 }
 
-void Form1::Check1_Click() {
+void MainWindow::includeFileNameClicked() {
     ErrorTrap trap = errorTrap("Check1_Click");
-    trap.step(100,
-              [&] { m_settings.WriteSetting(keys::Check1, m_check1->isChecked() ? "1" : "0"); });
+    trap.step(100, [&] {
+        m_settings.WriteSetting(keys::IncludeFileName, m_includeFileName->isChecked() ? "1" : "0");
+    });
 }
 
-void Form1::PushButton7_Click() {
+void MainWindow::startExtracting() {
     ErrorTrap trap = errorTrap("PushButton7_Click");
     RunInput input;
     QString refusal;
@@ -75,14 +76,14 @@ void Form1::PushButton7_Click() {
     trap.step(110, [&] { startRun(std::move(input)); });
 }
 
-bool Form1::listsFilling() const {
+bool MainWindow::listsFilling() const {
     return !m_fileLoader.isIdle() || !m_tagLoader.isIdle();
 }
 
 // A scan or a list file still adding entries would leave the run a half-filled list: the start
 // waits, with the hourglass, and searches the lists as they stand once the filling ends. A
 // second click meanwhile adds no second start.
-void Form1::startWhenListsFilled() {
+void MainWindow::startWhenListsFilled() {
     setPointer(Pointer::Busy);
     if (m_startWaiting)
         return;
@@ -90,13 +91,13 @@ void Form1::startWhenListsFilled() {
     WorkQueue& filling = m_fileLoader.isIdle() ? m_tagLoader : m_fileLoader;
     filling.whenDone([this] {
         m_startWaiting = false;
-        PushButton7_Click();
+        startExtracting();
     });
 }
 
 // The run reads what the lists and options hold now; changing them later does not reach it.
 // The first of options 1 to 4 that is selected decides; the hidden option 5 reads no file.
-RunInput Form1::runInput() const {
+RunInput MainWindow::runInput() const {
     for (int number = 1; number <= 4; ++number) {
         if (m_option[std::size_t(number)]->isChecked())
             return {m_files.entries(), m_tags.entries(), ExtractionOption(number)};
@@ -104,7 +105,7 @@ RunInput Form1::runInput() const {
     return {m_files.entries(), m_tags.entries(), ExtractionOption::Nothing};
 }
 
-void Form1::startRun(RunInput input) {
+void MainWindow::startRun(RunInput input) {
     m_run = new RunPump(
         std::move(input),
         [this](const QString& entry, const ValueBatch& values) {
@@ -117,7 +118,7 @@ void Form1::startRun(RunInput input) {
 
 // A new run replaces one still going, so two runs never share the table. The old pump may be
 // the one that called us from under an error box, so it is deleted once control is back.
-void Form1::stopRun() {
+void MainWindow::stopRun() {
     if (!m_run)
         return;
     m_run->cancel();
@@ -126,20 +127,20 @@ void Form1::stopRun() {
 }
 
 // The description names the file: among thousands, the user must know which one failed.
-void Form1::runFailed(const QString& entry, const QString& description) {
+void MainWindow::runFailed(const QString& entry, const QString& description) {
     errorTrap("PushButton7_Click").report(112, entry + ": " + description);
 }
 
 // The table could take no more rows, most likely for want of memory: the run stops, and its
 // workers with it, before the box shows. No "Done." follows, since the table is not complete.
-void Form1::runBroken(const QString& description) {
+void MainWindow::runBroken(const QString& description) {
     stopRun();
     ErrorTrap trap = errorTrap("PushButton7_Click");
     trap.report(118, description);
     trap.step(120, [&] { setPointer(Pointer::Arrow); });
 }
 
-void Form1::runEnded() {
+void MainWindow::runEnded() {
     ErrorTrap trap = errorTrap("PushButton7_Click");
     trap.step(114, [&] { setPointer(Pointer::Arrow); });
     trap.step(116, [&] { say(QStringLiteral("Done.")); });
@@ -147,7 +148,7 @@ void Form1::runEnded() {
 
 // A close that comes while the opening is still at work, by an end signal while one of its boxes
 // is open, finds the tags maybe not read yet: it leaves the stored ones as they are.
-void Form1::Form_QueryUnload() {
+void MainWindow::endProgram() {
     m_closed = true;
     stopRun();
     m_fileLoader.cancel();

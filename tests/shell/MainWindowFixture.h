@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/fakes/FakeDesktop.h"
-#include "shell/Form1.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -17,13 +17,14 @@
 namespace tagmill {
 
 /// A main window over a scripted desktop, in a program folder of its own.
-class FormFixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test {
 protected:
     /// Makes the window and runs its opening sequence.
-    Form1& open(detail::FolderCalls& folderCalls = detail::systemFolderCalls()) {
-        m_form = std::make_unique<Form1>(m_desktop.desktop(), m_programFolder.path(), folderCalls);
-        m_form->Form_Load();
-        return *m_form;
+    MainWindow& open(detail::FolderCalls& folderCalls = detail::systemFolderCalls()) {
+        m_window =
+            std::make_unique<MainWindow>(m_desktop.desktop(), m_programFolder.path(), folderCalls);
+        m_window->restoreAndShow();
+        return *m_window;
     }
 
     /// Puts a file into the program folder.
@@ -37,7 +38,7 @@ protected:
     }
 
     template <typename Control = QWidget> Control& control(const QString& name) {
-        auto* found = m_form->findChild<Control*>(name);
+        auto* found = m_window->findChild<Control*>(name);
         if (!found)
             throw std::runtime_error("no control " + name.toStdString());
         return *found;
@@ -47,7 +48,7 @@ protected:
 
     platform::FakeDesktop m_desktop;
     QTemporaryDir m_programFolder;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 } // namespace tagmill
