@@ -5,13 +5,11 @@
 #include "engine/ValueBatch.h"
 #include "textio/FileText.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace tagmill {

@@ -215,7 +215,8 @@ FileText::Verdict FileText::verdict() {
     return m_ended ? Verdict::Utf8 : Verdict::Open;
 }
 
-// The bytes no longer held are read again; the search still holds the rest.
+// The bytes no longer held are read again; the search still holds the rest. Only a file without
+// a mark is watched, so the text's positions are the file's.
 void FileText::startWatching() {
     m_watching = true;
     std::string piece;
