@@ -8,9 +8,9 @@
 // counts. Prints the wall times, the longest gap between two ticks of a 10 ms timer during the
 // window's runs, the time to scroll to the last row and tick it, and the peak memory.
 
+#include "app/MemoryReuse.h"
 #include "PeakMemory.h"
 #include "platform/fakes/FakeDesktop.h"
-#include "platform/MemoryReuse.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>
@@ -186,7 +186,7 @@ WindowFigures runInWindow(const Options& options, const QStringList& files) {
 } // namespace
 
 int main(int argc, char** argv) {
-    platform::keepFreedMemoryForReuse(); // as the program does
+    keepFreedMemoryForReuse(); // as the program does
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     try {

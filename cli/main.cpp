@@ -1,6 +1,7 @@
 // tagmill-cli: the extraction engine without the window, writing rows to standard output or to a
 // file.
 
+#include "app/MemoryReuse.h"
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
 #include "cli/Feeder.h"
@@ -12,7 +13,6 @@
 #include "engine/ExtractionRun.h"
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
-#include "platform/MemoryReuse.h"
 #include "simd/Implementation.h"
 
 #include <fcntl.h>
@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The workers' row buffers and batches come and go by the megabyte.
-    tagmill::platform::keepFreedMemoryForReuse();
+    tagmill::keepFreedMemoryForReuse();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromUtf8(argv[i]));

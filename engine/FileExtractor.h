@@ -3,14 +3,13 @@
 #include "engine/ExtractionOption.h"
 #include "engine/TagPatterns.h"
 #include "engine/ValueBatch.h"
+#include "textio/FileText.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace tagmill {
@@ -30,10 +29,11 @@ public:
 
 /// Searches a file with one option and tag list, as one continuous text, reading it piece by
 /// piece: memory holds a piece, what an element, line or quoted stretch still open needs, and
-/// the values waiting for their turn. All tags are searched in one pass. UTF-8 and Windows-1252
-/// files are searched as bytes and only the values are decoded; UTF-16LE files, when every tag
-/// is ASCII, as the bytes of their UTF-8; other UTF-16 and UTF-32 files, and any file when a tag
-/// has non-ASCII letters, are searched in UTF-16. Values come out in UTF-8.
+/// the values waiting for their turn. All tags are searched in one pass. The text, and what its
+/// values say, come from FileText: UTF-8 and Windows-1252 files are searched as bytes and only
+/// the values are decoded; UTF-16LE files, when every tag is ASCII, as the bytes of their UTF-8;
+/// other UTF-16 and UTF-32 files, and any file when a tag has non-ASCII letters, are searched in
+/// UTF-16. Values come out in UTF-8.
 class FileExtractor {
 public:
     static constexpr std::size_t DefaultPieceSize = 256 * 1024;
@@ -58,9 +58,7 @@ private:
     std::unique_ptr<Searches> m_searches; // laid out once, used for every file
     std::unique_ptr<HeldValues> m_held;
     ValueBatch m_batch;
-    QByteArray m_bytes;
-    QByteArray m_transcoded; // a UTF-16LE file's text as UTF-8
-    std::u16string m_wide;
+    FileText m_text;
 };
 
 } // namespace tagmill

@@ -1,8 +1,9 @@
 #pragma once
 
-// The extraction searches over one whole text unit, as the readers' path (ExtractValues) runs
-// them, and option 2's value, which the piece-by-piece searches share. Written over any run of
-// code units. Positions are 0-based; a value is reported as (start, length) within the text.
+// The extraction searches over one whole text unit, as the tests' whole-text reference
+// (ExtractValues) runs them, and option 2's value, which the piece-by-piece searches share. Written
+// over any run of code units. Positions are 0-based; a value is reported as (start, length) within
+// the text.
 // The sink decides what a value becomes:
 //   bool proceed()                       called before every search step; false stops the search
 //   void value(size_t start, size_t len) one value found

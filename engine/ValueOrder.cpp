@@ -1,6 +1,6 @@
 #include "engine/ValueOrder.h"
 
-#include "textio/TextEncoding.h"
+#include "textio/FileText.h"
 
 namespace tagmill {
 
@@ -34,8 +34,8 @@ void ValueOrder::failure(std::size_t stream, const QString& description) {
     }
 }
 
-void ValueOrder::finish(const std::function<bool()>& undecidedAreUtf8) {
-    const bool asTheyStand = !m_anyUndecided || undecidedAreUtf8();
+void ValueOrder::finish(FileText& text) {
+    const bool asTheyStand = !m_anyUndecided || text.isUtf8Throughout();
     for (std::size_t stream = 0; stream < m_held.streamCount(); ++stream)
         m_held.drain(
             stream,
@@ -45,13 +45,8 @@ void ValueOrder::finish(const std::function<bool()>& undecidedAreUtf8) {
                     append(bytes);
                     break;
                 case HeldValues::Kind::Undecided:
-                    if (asTheyStand)
-                        append(bytes);
-                    else
-                        append(
-                            decodeWindows1252(QByteArrayView(bytes.data(), qsizetype(bytes.size())))
-                                .toUtf8()
-                                .toStdString());
+                    // Decided now: the whole file has been read.
+                    append(asTheyStand ? bytes : *text.utf8(bytes));
                     break;
                 case HeldValues::Kind::Failure:
                     flush();

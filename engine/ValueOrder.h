@@ -3,11 +3,12 @@
 #include "engine/FileExtractor.h"
 #include "engine/HeldValues.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tagmill {
+
+class FileText;
 
 /// Puts what one file gives in the order of the options: stream by stream (each tag in turn, or
 /// the single stream of quoted values), each stream's values in the order found. A single pass
@@ -34,9 +35,9 @@ public:
     /// A value whose bytes are decoded only once the file's encoding is known.
     void undecided(std::size_t stream, std::string_view bytes);
     void failure(std::size_t stream, const QString& description);
-    /// Hands on everything held. The undecided values are UTF-8 as they stand when
-    /// undecidedAreUtf8 says so, Windows-1252 otherwise; it is asked only when there are any.
-    void finish(const std::function<bool()>& undecidedAreUtf8);
+    /// Hands on everything held, once the file has been read to its end; the text of the
+    /// undecided values is then asked of the file's text.
+    void finish(FileText& text);
 
 private:
     void append(std::string_view utf8);

@@ -3,8 +3,8 @@
 // size of the pieces the file is read in and whatever files the extractor read before.
 
 #include "engine/FileExtractor.h"
-#include "engine/Oracle.h"
 #include "FuzzInput.h"
+#include "reference/Oracle.h"
 #include "textio/TextEncoding.h"
 
 using namespace tagmill;

@@ -1,6 +1,5 @@
 #include "lists/ListFile.h"
 
-#include "textio/FileBytes.h"
 #include "textio/FileError.h"
 #include "textio/FileReaders.h"
 #include "textio/TextEncoding.h"
@@ -10,14 +9,15 @@ namespace tagmill {
 
 namespace {
 
+QStringList entriesOfText(const QString& text) {
+    return text.isEmpty() ? QStringList() : SplitCrLfLines(text);
+}
+
 // The bytes go as soon as they are decoded: a list may be hundreds of megabytes.
 QStringList linesOf(QByteArray bytes) {
-    const TextEncoding encoding = encodingFromMark(bytes, bytes.size());
-    const QString text = decodeText(QByteArrayView(bytes).sliced(markLength(encoding)), encoding);
+    const QString text = decodeFileText(bytes);
     bytes = QByteArray();
-    if (text.isEmpty())
-        return QStringList();
-    return SplitCrLfLines(text);
+    return entriesOfText(text);
 }
 
 QStringList nulSeparated(const QByteArray& bytes) {
@@ -45,9 +45,7 @@ QStringList ListEntries(QByteArray bytes, ListSeparator separator) {
 std::optional<QStringList> LoadListFromTextFile(const QString& path) {
     if (!FileExists(path))
         return std::nullopt;
-    QByteArray bytes;
-    readWholeFile(path, bytes);
-    return ListEntries(std::move(bytes), ListSeparator::Lines);
+    return entriesOfText(readFileText(path));
 }
 
 } // namespace tagmill

@@ -165,13 +165,6 @@ void readWholeFile(const QString& path, QByteArray& into) {
     into.resize(qsizetype(file.read(into.data(), std::size_t(file.size()))));
 }
 
-qint64 readFileHead(const QString& path, qint64 maxBytes, QByteArray& into) {
-    FileStream file(path);
-    into.resize(std::min(file.size(), maxBytes));
-    into.resize(qsizetype(file.read(into.data(), std::size_t(into.size()))));
-    return file.size();
-}
-
 void readToEnd(int fd, QByteArray& into) {
     constexpr qsizetype Piece = 1 << 20;
     for (;;) {

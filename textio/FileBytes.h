@@ -44,10 +44,6 @@ private:
 /// Reads the whole file into `into`, reusing its capacity. Throws FileError on failure.
 void readWholeFile(const QString& path, QByteArray& into);
 
-/// Reads at most maxBytes from the start of the file into `into` and returns the file's
-/// length. Throws FileError on failure.
-qint64 readFileHead(const QString& path, qint64 maxBytes, QByteArray& into);
-
 /// Throws FileError with the system's reason when nothing is found at the path; whatever is
 /// there will do.
 void requireExists(const QString& path);

@@ -1,44 +1,22 @@
 #include "textio/FileReaders.h"
 
 #include "textio/FileBytes.h"
+#include "textio/TextEncoding.h"
 
 #include <QFileInfo>
 
 namespace tagmill {
 
-namespace {
+QString decodeFileText(QByteArrayView fileBytes) {
+    const TextEncoding encoding = encodingFromMark(fileBytes, fileBytes.size());
+    return decodeText(fileBytes.sliced(markLength(encoding)), encoding);
+}
 
-QString readText(const QString& path, TextEncoding encoding) {
+// The bytes go as soon as they are decoded: a list file may be hundreds of megabytes.
+QString readFileText(const QString& path) {
     QByteArray bytes;
     readWholeFile(path, bytes);
-    // The mark is never part of the text; a file read with another encoding than its mark
-    // announces keeps all its bytes.
-    const int skip = encodingFromMark(bytes, bytes.size()) == encoding ? markLength(encoding) : 0;
-    return decodeText(QByteArrayView(bytes).sliced(skip), encoding);
-}
-
-} // namespace
-
-QStringList ReadFileBlocks(const QString& path, TextEncoding encoding) {
-    const QString text = readText(path, encoding);
-    QStringList blocks;
-    for (qsizetype at = 0; at < text.size(); at += BlockSize)
-        blocks.append(text.mid(at, BlockSize));
-    if (blocks.isEmpty())
-        blocks.append(QString());
-    return blocks;
-}
-
-QStringList ReadFileLines(const QString& path, TextEncoding encoding) {
-    return SplitCrLfLines(readText(path, encoding));
-}
-
-QString ReadUtf8Text(const QString& path) {
-    return readText(path, TextEncoding::Utf8);
-}
-
-QStringList ReadUtf8Lines(const QString& path) {
-    return SplitCrLfLines(ReadUtf8Text(path));
+    return decodeFileText(bytes);
 }
 
 QStringList SplitCrLfLines(const QString& text) {
@@ -57,20 +35,6 @@ QStringList SplitCrLfLines(const QString& text) {
     if (start < n || lines.isEmpty())
         lines.append(text.mid(start));
     return lines;
-}
-
-QStringList LoadFileBlocks(const QString& path) {
-    const TextEncoding encoding = DetectTextEncoding(path);
-    if (encoding == TextEncoding::Utf8)
-        return {ReadUtf8Text(path)};
-    return ReadFileBlocks(path, encoding);
-}
-
-QStringList LoadFileLines(const QString& path) {
-    const TextEncoding encoding = DetectTextEncoding(path);
-    if (encoding == TextEncoding::Utf8)
-        return ReadUtf8Lines(path);
-    return ReadFileLines(path, encoding);
 }
 
 bool FileExists(const QString& path) {

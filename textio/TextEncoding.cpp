@@ -1,6 +1,5 @@
 #include "textio/TextEncoding.h"
 
-#include "textio/FileBytes.h"
 #include "textio/Utf8Check.h"
 
 #include <QStringDecoder>
@@ -150,12 +149,6 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding) {
         return decodeUtf32(bytes, true);
     }
     return {};
-}
-
-TextEncoding DetectTextEncoding(const QString& path) {
-    QByteArray head;
-    const qint64 size = readFileHead(path, 4, head);
-    return encodingFromMark(head, size);
 }
 
 } // namespace tagmill

@@ -33,7 +33,4 @@ QString decodeNarrow(QByteArrayView bytes);
 /// Decodes Windows-1252 bytes, for files that are not valid UTF-8.
 QString decodeWindows1252(QByteArrayView bytes);
 
-/// Probes the file's first four bytes. Throws FileError when the file cannot be opened.
-TextEncoding DetectTextEncoding(const QString& path);
-
 } // namespace tagmill

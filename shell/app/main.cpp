@@ -1,7 +1,7 @@
 // Tagmill: pulls values out of many XML or text files at once.
 
+#include "app/MemoryReuse.h"
 #include "output/WorkbookFolder.h"
-#include "platform/MemoryReuse.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/QtDesktop.h"
 #include "shell/ApplicationTitle.h"
@@ -14,7 +14,7 @@
 #include <system_error>
 
 int main(int argc, char** argv) {
-    tagmill::platform::keepFreedMemoryForReuse();
+    tagmill::keepFreedMemoryForReuse();
     tagmill::removeLeftWorkbooks();
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -3,11 +3,11 @@
 #include "cli/JsonReference.h"
 #include "cli/RandomTree.h"
 #include "cli/ScanReference.h"
-#include "engine/Oracle.h"
 #include "engine/RandomCorpus.h"
 #include "output/DelimitedText.h"
+#include "reference/Oracle.h"
+#include "reference/ReferenceDecoder.h"
 #include "simd/Implementation.h"
-#include "textio/ReferenceDecoder.h"
 
 #include <QBuffer>
 #include <QDir>

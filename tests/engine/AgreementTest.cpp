@@ -1,12 +1,12 @@
 // The piece-by-piece searches and the reader-based ExtractValues must give exactly what the
 // literal rules give, whatever the encoding, line ends, case and file size.
 
-#include "engine/ExtractValues.h"
 #include "engine/FileExtractor.h"
-#include "engine/Oracle.h"
 #include "engine/RandomCorpus.h"
-#include "textio/FileReaders.h"
-#include "textio/ReferenceDecoder.h"
+#include "reference/ExtractValues.h"
+#include "reference/Oracle.h"
+#include "reference/ReferenceDecoder.h"
+#include "reference/WholeFileReaders.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,12 +2,13 @@
 // the byte and UTF-16 searches of FileExtractor and ExtractValues over the readers' units. The
 // cases are the edges of decoding, written byte by byte, with the text a person reads in them.
 
-#include "engine/ExtractValues.h"
 #include "engine/FileExtractor.h"
-#include "engine/Oracle.h"
 #include "engine/RandomCorpus.h"
+#include "reference/ExtractValues.h"
+#include "reference/Oracle.h"
+#include "reference/ReferenceDecoder.h"
+#include "reference/WholeFileReaders.h"
 #include "textio/FileReaders.h"
-#include "textio/ReferenceDecoder.h"
 #include "textio/TextEncoding.h"
 
 #include <QRandomGenerator>
@@ -200,7 +201,9 @@ TEST_F(DecodingPaths, DecodeTextAndTheReaders) {
         const QString text = qstring(c.text);
         const TextEncoding encoding = encodingFromMark(c.file, c.file.size());
         EXPECT_EQ(decodeText(QByteArrayView(c.file).sliced(markLength(encoding)), encoding), text);
+        EXPECT_EQ(decodeFileText(c.file), text);
         const QString path = write(c.file);
+        EXPECT_EQ(readFileText(path), text);
         // None of the texts holds a line break: one line, and one block.
         EXPECT_EQ(LoadFileLines(path), QStringList{text});
         EXPECT_EQ(LoadFileBlocks(path), QStringList{text});

@@ -8,6 +8,8 @@
 #include "textio/FileBytes.h"
 #include "textio/FileError.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using namespace tagmill;
@@ -184,6 +186,17 @@ TEST_F(Streaming, ALongLineHoldingNoPatternIsReadAgainWhenOneFollows) {
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QString::fromLatin1(longStart + "<td>v</td>"));
     EXPECT_EQ(lines[1], "last <td>");
+}
+
+// A UTF-16LE file is searched as its text's UTF-8, whose positions are not the file's: the line
+// is written again from the file's units.
+TEST_F(Streaming, ALongLineOfAUtf16FileIsReadAgainAsItsText) {
+    const QString longStart(9 * 1024 * 1024, QChar(0xE9));
+    const QString text = "head\n" + longStart + "<td>v</td>\r\nlast <td>";
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QString path = write("long16.xml", "\xFF\xFE" + QByteArray(utf16(text)));
+    EXPECT_EQ(extractFile(ExtractionOption::WholeLine, path, {"td"}),
+              (QStringList{longStart + "<td>v</td>", "last <td>"}));
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "textio/FileBytes.h"
+#include "reference/WholeFileReaders.h"
 #include "textio/FileError.h"
 
 #include "textio/HostileFiles.h"
@@ -145,15 +146,6 @@ TEST_F(FileBytes, ChangesBetweenCheckAndReadGiveConsistentOutcomes) {
         EXPECT_EQ(outcome, race.outcome) << race.name;
         EXPECT_EQ(calls.closed.load(), calls.opened.load()) << race.name << ": descriptors left";
     }
-}
-
-TEST_F(FileBytes, HeadReadsOnlyTheStartButGivesTheWholeLength) {
-    const QString path = write("head.xml", Text);
-    QByteArray head;
-    EXPECT_EQ(readFileHead(path, 4, head), 16);
-    EXPECT_EQ(head, "<a>1");
-    EXPECT_EQ(readFileHead(path, 100, head), 16);
-    EXPECT_EQ(head, Text);
 }
 
 // List streams are read to their end, whatever they are; only a path that leads nowhere is

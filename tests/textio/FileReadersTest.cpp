@@ -19,35 +19,6 @@ protected:
     int m_count = 0;
 };
 
-TEST_F(FileReaders, EmptyAndMarkOnlyFilesGiveOneEmptyString) {
-    for (const QByteArray& bytes :
-         {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE")}) {
-        const QString path = write(bytes);
-        EXPECT_EQ(LoadFileBlocks(path), QStringList{QString()}) << bytes.toHex().constData();
-        EXPECT_EQ(LoadFileLines(path), QStringList{QString()}) << bytes.toHex().constData();
-    }
-}
-
-TEST_F(FileReaders, BlocksHoldAtMost65536Characters) {
-    const QString exact = write(QByteArray(BlockSize, 'a'));
-    EXPECT_EQ(LoadFileBlocks(exact).size(), 1);
-    const QStringList two = LoadFileBlocks(write(QByteArray(BlockSize + 1, 'a')));
-    ASSERT_EQ(two.size(), 2);
-    EXPECT_EQ(two[0].size(), BlockSize);
-    EXPECT_EQ(two[1], "a");
-    // A file with a UTF-8 mark is one block however long.
-    EXPECT_EQ(LoadFileBlocks(write("\xEF\xBB\xBF" + QByteArray(BlockSize * 2, 'b'))).size(), 1);
-}
-
-TEST_F(FileReaders, LinesEndAtCrLfLfOrCrInEveryEncoding) {
-    const QStringList expected{"one", "two", "", "three", "four"};
-    const QByteArray narrow = "one\r\ntwo\n\nthree\rfour\r\n";
-    QStringEncoder utf16(QStringConverter::Utf16LE);
-    const QByteArray wide = "\xFF\xFE" + QByteArray(utf16(QString::fromLatin1(narrow)));
-    for (const QByteArray& bytes : {narrow, "\xEF\xBB\xBF" + narrow, wide})
-        EXPECT_EQ(LoadFileLines(write(bytes)), expected) << bytes.toHex().constData();
-}
-
 TEST_F(FileReaders, SplitLines) {
     EXPECT_EQ(SplitCrLfLines(""), QStringList{""});
     EXPECT_EQ(SplitCrLfLines("a"), QStringList{"a"});
@@ -57,7 +28,7 @@ TEST_F(FileReaders, SplitLines) {
     EXPECT_EQ(SplitCrLfLines("  <a>\r\n\r\n"), (QStringList{"  <a>", ""}));
 }
 
-TEST_F(FileReaders, EncodingsDecodeByTheirMark) {
+TEST_F(FileReaders, TheMarkPicksTheEncodingAndIsNoText) {
     const QString text = QString::fromUtf8("<préis>€</préis>");
     auto encoded = [&](QStringConverter::Encoding e, const QByteArray& mark) {
         QStringEncoder encoder(e);
@@ -65,19 +36,30 @@ TEST_F(FileReaders, EncodingsDecodeByTheirMark) {
     };
     const QByteArray files[] = {
         text.toUtf8(),
+        encoded(QStringConverter::Utf8, "\xEF\xBB\xBF"),
+        encoded(QStringConverter::Utf16LE, "\xFF\xFE"),
         encoded(QStringConverter::Utf16BE, "\xFE\xFF"),
         encoded(QStringConverter::Utf32LE, QByteArray("\xFF\xFE\0\0", 4)),
         encoded(QStringConverter::Utf32BE, QByteArray("\0\0\xFE\xFF", 4)),
-        QByteArray("<pr\xE9is>\x80</pr\xE9is>"), // Windows-1252
     };
-    for (const QByteArray& bytes : files)
-        EXPECT_EQ(LoadFileBlocks(write(bytes)), QStringList{text}) << bytes.toHex().constData();
+    for (const QByteArray& bytes : files) {
+        EXPECT_EQ(decodeFileText(bytes), text) << bytes.toHex().constData();
+        EXPECT_EQ(readFileText(write(bytes)), text) << bytes.toHex().constData();
+    }
+    // After the mark, U+FEFF is text like any other.
+    EXPECT_EQ(decodeFileText(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF") + 'a'),
+              QString(QChar(0xFEFF)) + QLatin1Char('a'));
+}
+
+TEST_F(FileReaders, BytesWithoutAMarkAreUtf8OnlyWhenAllOfThemAre) {
+    EXPECT_EQ(readFileText(write("caf\xC3\xA9")), QString::fromUtf8("café"));
+    EXPECT_EQ(readFileText(write("caf\xC3\xA9 \xE9")), QString::fromUtf8("cafÃ© é"));
+    EXPECT_EQ(readFileText(write("")), QString());
 }
 
 TEST_F(FileReaders, MissingFileFailsAndFileExistsNeverDoes) {
     const QString missing = pathOf("missing.xml");
-    EXPECT_THROW(LoadFileBlocks(missing), FileError);
-    EXPECT_THROW(LoadFileLines(missing), FileError);
+    EXPECT_THROW(readFileText(missing), FileError);
     EXPECT_FALSE(FileExists(missing));
     EXPECT_FALSE(FileExists(QString()));
     EXPECT_TRUE(FileExists(write("x")));

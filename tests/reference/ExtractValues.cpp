@@ -1,4 +1,4 @@
-#include "engine/ExtractValues.h"
+#include "reference/ExtractValues.h"
 
 #include "engine/Searches.h"
 #include "engine/TagPatterns.h"

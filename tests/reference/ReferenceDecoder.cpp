@@ -1,4 +1,4 @@
-#include "textio/ReferenceDecoder.h"
+#include "reference/ReferenceDecoder.h"
 
 namespace tagmill::test {
 

@@ -1,15 +1,16 @@
 #pragma once
 
+// First, for __GLIBC__: this header may come before any other of the C library's.
+#include <cstdint>
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
 #endif
 
-namespace tagmill::platform {
+namespace tagmill {
 
 /// Keeps the memory of a cleared results table for the next run, instead of handing it back to
 /// the system at once, and has the heap's next stretch filled in large pages: every fresh page
@@ -41,4 +42,4 @@ inline void keepFreedMemoryForReuse() {
 #endif
 }
 
-} // namespace tagmill::platform
+} // namespace tagmill

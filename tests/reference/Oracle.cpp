@@ -1,4 +1,4 @@
-#include "engine/Oracle.h"
+#include "reference/Oracle.h"
 
 namespace tagmill::test {
 

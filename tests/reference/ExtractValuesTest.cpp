@@ -1,4 +1,4 @@
-#include "engine/ExtractValues.h"
+#include "reference/ExtractValues.h"
 
 #include <gtest/gtest.h>
 
