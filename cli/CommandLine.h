@@ -1,5 +1,9 @@
 #pragma once
 
+// The folder cli/ holds tagmill-cli: its arguments, its inputs (lists, standard input), the
+// destination of its rows, and main. May include every core folder and app/; never shell/ or
+// platform/.
+
 #include "engine/ExtractionOption.h"
 
 #include <QList>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The folder platform/ holds what the window asks of the desktop (boxes, dialogs, clipboard,
+// settings file, pointers, launching programs), as interfaces; qt/ holds the real ones, fakes/
+// the scripted ones the tests use. Includes no other folder of the program.
+
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/InputBoxes.h"
