@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 #include "output/DelimitedText.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "cli/Destination.h"
 #include "cli/RowFormat.h"
 #include "engine/ExtractionRun.h"
-#include "engine/ResultsSnapshot.h"
+#include "results/ResultsSnapshot.h"
 
 #include <QIODevice>
 

@@ -2,7 +2,7 @@
 
 #include "cli/RowFormat.h"
 #include "cli/RowOutput.h"
-#include "engine/ResultsSnapshot.h"
+#include "results/ResultsSnapshot.h"
 #include "lists/ListFile.h"
 #include "simd/Implementation.h"
 #include "textio/SystemError.h"

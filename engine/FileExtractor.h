@@ -2,7 +2,7 @@
 
 #include "engine/ExtractionOption.h"
 #include "engine/TagPatterns.h"
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

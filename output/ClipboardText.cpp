@@ -1,6 +1,6 @@
 #include "output/ClipboardText.h"
 
-#include "engine/Utf16Length.h"
+#include "results/Utf16Length.h"
 #include "textio/TextEncoding.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "output/TextReport.h"
 
-#include "engine/Utf16Length.h"
+#include "results/Utf16Length.h"
 #include "output/DeviceSink.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ExtractionRun.h"
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "lists/EntryListModel.h"
 #include "lists/FolderScan.h"
 #include "platform/Desktop.h"

@@ -1,6 +1,6 @@
 #include "shell/ResultsOutputCommands.h"
 
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "output/ClipboardText.h"
 #include "output/DelimitedText.h"
 #include "output/ReplacingFile.h"
