@@ -2,7 +2,8 @@
 
 #include "shell/ResultsTable.h"
 #include "output/ClipboardText.h"
-#include "output/DelimitedText.h"
+#include "output/CommaDelimitedLines.h"
+#include "output/TabDelimitedLine.h"
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
 #include "output/TextReport.h"
