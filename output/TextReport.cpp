@@ -13,6 +13,24 @@ namespace {
 
 // The rows laid out at once on each of the two threads.
 constexpr std::size_t PartRows = 32768;
+// The same for rows kept by the report itself: the bytes of their values.
+constexpr std::size_t PartBytes = 64 << 10;
+
+void appendLength(std::string& out, std::size_t length) {
+    for (; length >= 0x80; length >>= 7)
+        out += char(0x80 | (length & 0x7F));
+    out += char(length);
+}
+
+std::size_t readLength(std::string_view bytes, std::size_t& at) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        length |= std::size_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return length;
+    }
+}
 
 // One line: each cell, its fill and a TAB, then CR LF. The line is laid down as spaces first,
 // so the fills need no writing of their own.
@@ -91,30 +109,39 @@ void TextReport::appendRows(std::string&, std::string_view entry, const ValueBat
     const int valueColumn = m_withFilename ? 1 : 0;
     if (m_withFilename)
         m_widths.widen(0, utf16Length(entry));
-    for (std::size_t i = 0; i < values.count(); ++i)
-        m_widths.widen(valueColumn, utf16Length(values.value(i)));
-    m_batches.push_back({std::string(entry), values});
+    Batch batch{std::string(entry), {}};
+    batch.values.reserve(values.textSize() + values.count());
+    for (std::size_t i = 0; i < values.count(); ++i) {
+        const std::string_view value = values.value(i);
+        m_widths.widen(valueColumn, utf16Length(value));
+        appendLength(batch.values, value.size());
+        batch.values.append(value);
+    }
+    m_batches.push_back(std::move(batch));
 }
 
 void TextReport::finish(DeviceSink& sink) {
     appendHeaderLine(sink.out(), m_widths);
-    // Each part a run of whole batches of at least PartRows rows.
+    // Each part a run of whole batches of at least PartBytes bytes.
     std::vector<std::size_t> partStarts;
-    std::size_t rows = PartRows;
+    std::size_t bytes = PartBytes;
     for (std::size_t b = 0; b < m_batches.size(); ++b) {
-        if (rows >= PartRows) {
+        if (bytes >= PartBytes) {
             partStarts.push_back(b);
-            rows = 0;
+            bytes = 0;
         }
-        rows += m_batches[b].values.count();
+        bytes += m_batches[b].values.size();
     }
     partStarts.push_back(m_batches.size());
     writeInParts(sink, partStarts.size() - 1, [&](std::string& out, std::size_t part) {
         LineLayout layout(m_widths);
         for (std::size_t b = partStarts[part]; b < partStarts[part + 1]; ++b) {
             const Batch& batch = m_batches[b];
-            for (std::size_t i = 0; i < batch.values.count(); ++i) {
-                const std::string_view cells[] = {batch.entry, batch.values.value(i)};
+            const std::string_view values = batch.values;
+            for (std::size_t at = 0; at < values.size();) {
+                const std::size_t size = readLength(values, at);
+                const std::string_view cells[] = {batch.entry, values.substr(at, size)};
+                at += size;
                 layout.append(out, m_withFilename ? std::span(cells) : std::span(cells + 1, 1));
             }
         }

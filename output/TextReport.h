@@ -26,9 +26,12 @@ public:
     void finish(DeviceSink& sink) override;
 
 private:
+    // A run's rows, kept until the widths are known: each batch's entry once, and each value
+    // after its length in bytes, seven bits a byte, so most rows cost a byte more than their
+    // value.
     struct Batch {
         std::string entry;
-        ValueBatch values;
+        std::string values;
     };
     bool m_withFilename;
     ColumnWidths m_widths;

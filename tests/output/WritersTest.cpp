@@ -224,6 +224,49 @@ TEST(Writers, CommaLinesInBatchesReadAsRowByRow) {
     }
 }
 
+// A run's rows stream into the report, which keeps them until the last: its lines must be those
+// the whole table gives, for values of every length a kept row's length takes one, two or three
+// bytes for, characters beyond ASCII, files in several batches, and more rows than one thread
+// lays out at once.
+TEST(Writers, ReportOfStreamedRowsEqualsTheReportOfTheTable) {
+    std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> files;
+    const std::string wide = "\xC3\xA9\xF0\x9F\x98\x80"; // three UTF-16 units in six bytes
+    for (int f = 0; f < 8; ++f) {
+        std::vector<std::vector<std::string>> batches(std::size_t(1 + f % 3));
+        for (int v = 0; v < 25; ++v) {
+            const std::size_t lengths[] = {0, 5, 127, 128, 300, 16383, 16384, 20000};
+            const std::size_t length =
+                v % 3 == 0 ? lengths[std::size_t((v / 3 + f) % 8)] : std::size_t(v % 9);
+            std::string value(length, char('a' + v % 26));
+            if (f % 3 == 0)
+                value.append(wide);
+            batches[std::size_t(v % int(batches.size()))].push_back(value);
+        }
+        std::string entry = std::to_string(f);
+        entry.append(f == 7 ? "-longer.xml" : ".xml");
+        files.push_back({entry, batches});
+    }
+    for (const bool withFilename : {false, true}) {
+        RowStore store;
+        TextReport streamed(withFilename);
+        for (const auto& [entry, batches] : files) {
+            store.startFile(entry);
+            for (const auto& batch : batches) {
+                std::string out;
+                streamed.appendRows(
+                    out, entry, batchOf(std::vector<std::string_view>(batch.begin(), batch.end())));
+                EXPECT_TRUE(out.empty()) << "nothing before the last row";
+                for (const std::string& value : batch)
+                    store.append(value, true);
+            }
+        }
+        const QByteArray whole = written(report, ResultsSnapshot(withFilename, store));
+        ASSERT_GT(whole.size(), 1 << 20) << "more than one part of lines";
+        EXPECT_TRUE(finished(streamed) == whole.toStdString())
+            << "with file names: " << withFilename;
+    }
+}
+
 struct ClipboardCase {
     const char* name;
     ResultsSnapshot table;
