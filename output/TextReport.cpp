@@ -109,11 +109,13 @@ void TextReport::appendRows(std::string&, std::string_view entry, const ValueBat
     const int valueColumn = m_withFilename ? 1 : 0;
     if (m_withFilename)
         m_widths.widen(0, utf16Length(entry));
+    // Values are mostly ASCII, where each byte is one unit: the whole batch is counted at once.
+    const bool ascii = utf16Length(values.text()) == qsizetype(values.textSize());
     Batch batch{std::string(entry), {}};
     batch.values.reserve(values.textSize() + values.count());
     for (std::size_t i = 0; i < values.count(); ++i) {
         const std::string_view value = values.value(i);
-        m_widths.widen(valueColumn, utf16Length(value));
+        m_widths.widen(valueColumn, ascii ? qsizetype(value.size()) : utf16Length(value));
         appendLength(batch.values, value.size());
         batch.values.append(value);
     }
