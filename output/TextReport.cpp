@@ -14,7 +14,7 @@ namespace {
 // The rows laid out at once on each of the two threads.
 constexpr std::size_t PartRows = 32768;
 // The same for rows kept by the report itself: the bytes of their values.
-constexpr std::size_t PartBytes = 64 << 10;
+constexpr std::size_t PartBytes = 256 << 10;
 
 void appendLength(std::string& out, std::size_t length) {
     for (; length >= 0x80; length >>= 7)
