@@ -4,7 +4,7 @@
 #include "CatalogueWriter.h"
 #include "engine/FileExtractor.h"
 #include "engine/PatternStarts.h"
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "engine/TextSearch.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 // hourglass goes, and the longest gap between two ticks of a 10 ms timer over all its runs; then
 // the peak memory.
 
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "PeakMemory.h"
 #include "platform/fakes/FakeDesktop.h"
 #include "platform/qt/QtClipboard.h"

@@ -5,6 +5,7 @@
 // platform/.
 
 #include "engine/ExtractionOption.h"
+#include "output/OutputFormat.h"
 
 #include <QList>
 #include <QString>
@@ -12,10 +13,6 @@
 #include <optional>
 
 namespace tagmill::cli {
-
-/// Jsonl, Csv, Comma and Tab stream their rows as they come; Report and Xlsx need the whole
-/// table first, and Xlsx, a workbook, a file to go to.
-enum class OutputFormat { Jsonl, Csv, Report, Comma, Tab, Xlsx };
 
 /// One input named on the command line, before it is turned into file entries or tags.
 struct Source {

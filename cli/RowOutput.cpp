@@ -1,7 +1,5 @@
 #include "cli/RowOutput.h"
 
-#include "output/TextReport.h"
-
 #include <mutex>
 #include <vector>
 
@@ -47,82 +45,74 @@ private:
     std::size_t m_bytes = 0; // the capacity of the kept buffers
 };
 
-TableWriter tableWriter(OutputFormat format) {
-    switch (format) {
-    case OutputFormat::Report:
-        return SaveListviewProperlySpaced;
-    case OutputFormat::Jsonl:
-    case OutputFormat::Csv:
-    case OutputFormat::Comma:
-    case OutputFormat::Tab:
-    case OutputFormat::Xlsx: // a workbook is written by name, not through a device
-        break;
-    }
-    return nullptr;
-}
-
 RowOutput::RowOutput(const CommandLine& line, Destination& destination)
-    : m_destination(destination), m_withFilename(line.withFilename),
-      m_tableWriter(tableWriter(line.format)), m_format(line.format, line.withFilename),
+    : m_destination(destination), m_format(rowFormat(line.format, line.withFilename)),
+      m_separate(std::dynamic_pointer_cast<const SeparateRows>(m_format)),
       m_spare(std::make_shared<SpareBuffers>()) {
     std::string header;
-    m_format.appendHeader(header);
+    m_format->appendHeader(header);
     gatherCopy(header);
 }
 
 ExtractionRun::Formatter RowOutput::formatter() const {
-    if (m_tableWriter)
+    if (!m_separate)
         return {};
-    // Copies, read only from then on, so every worker may use them at once.
-    return [format = m_format, spare = m_spare](qsizetype, const QString& name,
-                                                const ValueBatch& values) {
+    // Read only, so every worker may use them at once.
+    return [format = m_separate, spare = m_spare](qsizetype, const QString& name,
+                                                  const ValueBatch& values) {
         const QByteArray entry = name.toUtf8();
         std::string rows = spare->take();
-        format.writeRows(rows, std::string_view(entry.constData(), std::size_t(entry.size())),
-                         values);
+        format->writeRows(rows, 0, std::string_view(entry.constData(), std::size_t(entry.size())),
+                          values);
         return rows;
     };
 }
 
 void RowOutput::startFile(const QString& entry) {
-    if (m_tableWriter)
-        m_rows.startFile(entry.toUtf8().toStdString());
+    const QByteArray bytes = entry.toUtf8();
+    startFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 void RowOutput::append(RunEvent& event) {
-    if (m_tableWriter) {
-        // Every row counts as ticked: the command line has no ticks to take off.
-        m_rows.append(event.values, true);
+    if (!m_separate) {
+        appendValues(event.values);
         return;
     }
-    const std::string_view rows = m_format.joinRows(event.formatted);
-    if (rows.size() < SmallRows) {
-        gatherCopy(rows);
+    if (event.formatted.size() < SmallRows) {
+        gatherCopy(event.formatted);
         m_spare->giveBack(std::move(event.formatted));
     } else {
-        const auto from = std::size_t(rows.data() - event.formatted.data());
-        m_gathered.push_back({std::move(event.formatted), from, rows.size(), true});
-        m_gatheredBytes += rows.size();
+        m_gatheredBytes += event.formatted.size();
+        m_gathered.push_back({std::move(event.formatted), true});
     }
     if (m_gatheredBytes >= FlushBytes)
         writeGathered();
 }
 
-void RowOutput::gatherCopy(std::string_view rows) {
-    if (rows.empty())
-        return;
+void RowOutput::appendValues(const ValueBatch& values) {
+    std::string& copies = copiesBuffer();
+    const std::size_t before = copies.size();
+    m_format->appendRows(copies, m_entry, values);
+    m_gatheredBytes += copies.size() - before;
+    if (m_gatheredBytes >= FlushBytes)
+        writeGathered();
+}
+
+std::string& RowOutput::copiesBuffer() {
     if (m_gathered.empty() || m_gathered.back().fromWorkers)
-        m_gathered.push_back({{}, 0, 0, false});
-    Gathered& last = m_gathered.back();
-    last.bytes.append(rows);
-    last.size += rows.size();
+        m_gathered.push_back({{}, false});
+    return m_gathered.back().bytes;
+}
+
+void RowOutput::gatherCopy(std::string_view rows) {
+    copiesBuffer().append(rows);
     m_gatheredBytes += rows.size();
 }
 
 void RowOutput::writeGathered() {
     std::vector<std::string_view> pieces;
     for (const Gathered& gathered : m_gathered)
-        pieces.push_back(std::string_view(gathered.bytes).substr(gathered.from, gathered.size));
+        pieces.push_back(gathered.bytes);
     m_destination.write(pieces);
     for (Gathered& gathered : m_gathered)
         if (gathered.fromWorkers)
@@ -142,16 +132,11 @@ void RowOutput::handOn() {
 }
 
 void RowOutput::finish() {
-    if (m_tableWriter) {
-        const ResultsSnapshot table(m_withFilename, std::move(m_rows));
-        if (!m_tableWriter(table, m_destination.device(), {}))
-            m_destination.fail(m_destination.device().errorString());
-        return;
-    }
-    std::string tail;
-    m_format.finish(tail);
-    gatherCopy(tail);
     writeGathered();
+    DeviceSink sink(m_destination.device(), {});
+    m_format->finish(sink);
+    if (!sink.finish())
+        m_destination.fail(m_destination.device().errorString());
 }
 
 } // namespace tagmill::cli

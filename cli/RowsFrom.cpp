@@ -1,8 +1,6 @@
 #include "cli/RowsFrom.h"
 
-#include "cli/RowFormat.h"
 #include "cli/RowOutput.h"
-#include "engine/ResultsSnapshot.h"
 #include "lists/ListFile.h"
 #include "simd/Implementation.h"
 #include "textio/SystemError.h"
@@ -21,7 +19,7 @@ namespace tagmill::cli {
 
 namespace {
 
-constexpr std::size_t FlushBytes = 1 << 20;
+constexpr std::size_t BatchBytes = 1 << 20;
 constexpr std::size_t ReadBytes = 1 << 20;
 
 // Why a line is no row; thrown within the parser, which knows nothing of lines.
@@ -321,29 +319,29 @@ RowStore readRows(const QString& path) {
 }
 
 void writeRows(const RowStore& rows, const CommandLine& line, Destination& destination) {
-    if (const TableWriter writer = tableWriter(line.format)) {
-        if (!writer(ResultsSnapshot(line.withFilename, rows), destination.device(), {}))
-            destination.fail(destination.device().errorString());
-        return;
-    }
-    RowFormat format(line.format, line.withFilename);
-    std::string out;
-    format.appendHeader(out);
-    std::string file;
+    RowOutput output(line, destination);
+    // The rows of one file go on together, as a run hands on the values it finds.
+    ValueBatch values;
+    const auto handOn = [&] {
+        output.appendValues(values);
+        values.clear();
+    };
+    std::string_view file;
     bool first = true;
     rows.forEach(0, [&](const RowStore::RowView& row) {
         if (first || row.path != file) {
-            file.assign(row.path);
-            format.setFile(file);
+            handOn();
+            file = row.path;
+            output.startFile(file);
             first = false;
         }
-        format.appendRow(out, row.value);
-        if (out.size() >= FlushBytes)
-            destination.write(out);
+        values.append(row.value);
+        if (values.textSize() >= BatchBytes)
+            handOn();
         return destination.ok();
     });
-    format.finish(out);
-    destination.write(out);
+    handOn();
+    output.finish();
 }
 
 } // namespace tagmill::cli

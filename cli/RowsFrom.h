@@ -2,7 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
-#include "engine/RowStore.h"
+#include "results/RowStore.h"
 
 #include <QString>
 

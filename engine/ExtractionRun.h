@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ExtractionOption.h"
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 #include <QString>
 #include <QStringList>

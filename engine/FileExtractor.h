@@ -7,7 +7,7 @@
 
 #include "engine/ExtractionOption.h"
 #include "engine/TagPatterns.h"
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 #include "textio/FileText.h"
 
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,44 +1,36 @@
 #include "output/TextReport.h"
 
-#include "engine/Utf16Length.h"
-#include "output/DeviceSink.h"
+#include "results/Utf16Length.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
 #include <thread>
-#include <vector>
 
 namespace tagmill {
 
 namespace {
 
-constexpr qsizetype BatchRows = 32768;
+// The rows laid out at once on each of the two threads.
+constexpr std::size_t PartRows = 32768;
+// The same for rows kept by the report itself: the bytes of their values.
+constexpr std::size_t PartBytes = 256 << 10;
 
-std::vector<qsizetype> columnWidths(const ResultsSnapshot& table) {
-    std::vector<qsizetype> widths;
-    for (int column = 0; column < table.columnCount(); ++column)
-        widths.push_back(std::max(table.header(column).size(), table.longestCell(column)));
-    return widths;
+void appendLength(std::string& out, std::size_t length) {
+    for (; length >= 0x80; length >>= 7)
+        out += char(0x80 | (length & 0x7F));
+    out += char(length);
 }
 
-// The spaces a cell needs to fill its column. Rows of one file share their path's bytes, so
-// the path's length is counted once per file, not once per row.
-class Fill {
-public:
-    std::size_t of(std::string_view text, qsizetype width) {
-        if (text.data() != m_last.data() || text.size() != m_last.size()) {
-            m_last = text;
-            m_length = utf16Length(text);
-        }
-        return std::size_t(std::max<qsizetype>(0, width - m_length));
+std::size_t readLength(std::string_view bytes, std::size_t& at) {
+    std::size_t length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        length |= std::size_t(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return length;
     }
-
-private:
-    std::string_view m_last;
-    qsizetype m_length = 0;
-};
+}
 
 // One line: each cell, its fill and a TAB, then CR LF. The line is laid down as spaces first,
 // so the fills need no writing of their own.
@@ -59,58 +51,121 @@ void appendLine(std::string& out, std::span<const std::string_view> cells,
     at[1] = '\n';
 }
 
-// Lays out the lines of the ticked rows among count rows from first.
+// Lays out the lines of a row's cells, each filled out to its column's width.
 class LineLayout {
 public:
-    LineLayout(const ResultsSnapshot& table, std::vector<qsizetype> widths)
-        : m_table(table), m_widths(std::move(widths)) {}
+    explicit LineLayout(const ColumnWidths& widths) : m_widths(widths) {}
 
-    void appendRows(std::string& out, qsizetype first, qsizetype count) const {
-        const auto columns = std::size_t(m_table.columnCount());
-        std::array<Fill, 2> fill;
-        std::array<std::size_t, 2> fills{};
-        m_table.forEachRow(first, [&](const ResultsSnapshot::Row& row) {
-            if (row.ticked) {
-                for (std::size_t c = 0; c < columns; ++c)
-                    fills[c] = fill[c].of(row.cells[c], m_widths[c]);
-                appendLine(out, std::span(row.cells, columns), std::span(fills.data(), columns));
-            }
-            return --count > 0;
-        });
+    void append(std::string& out, std::span<const std::string_view> cells) {
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            m_fills[c] = m_fill[c].of(cells[c], m_widths.width(int(c)));
+        appendLine(out, cells, std::span(m_fills.data(), cells.size()));
     }
 
 private:
-    const ResultsSnapshot& m_table;
-    const std::vector<qsizetype> m_widths;
+    const ColumnWidths& m_widths;
+    std::array<CellFill, 2> m_fill;
+    std::array<std::size_t, 2> m_fills{};
 };
 
+// Widens the columns to their headers and writes the header line.
+void appendHeaderLine(std::string& out, ColumnWidths& widths) {
+    const int columns = widths.columnCount();
+    std::array<std::string, 2> headers;
+    std::array<std::string_view, 2> cells;
+    for (int c = 0; c < columns; ++c) {
+        const QString header = resultsHeader(columns == 2, c);
+        widths.widen(c, header.size());
+        headers[std::size_t(c)] = header.toStdString();
+        cells[std::size_t(c)] = headers[std::size_t(c)];
+    }
+    LineLayout(widths).append(out, std::span(cells.data(), std::size_t(columns)));
+}
+
+// Lays out the lines part by part, two parts at once on two threads, and writes them in order:
+// the report is written only once every row is in, so both cores are free for it.
+template <typename LayOut>
+void writeInParts(DeviceSink& sink, std::size_t parts, const LayOut& layOut) {
+    std::string second;
+    for (std::size_t part = 0; part < parts && sink.ok(); part += 2) {
+        std::thread helper([&] {
+            if (part + 1 < parts)
+                layOut(second, part + 1);
+        });
+        layOut(sink.out(), part);
+        helper.join();
+        sink.put(second);
+    }
+}
+
 } // namespace
+
+TextReport::TextReport(bool withFilename)
+    : m_withFilename(withFilename), m_widths(withFilename ? 2 : 1) {}
+
+void TextReport::appendRows(std::string&, std::string_view entry, const ValueBatch& values) {
+    if (values.empty())
+        return;
+    const int valueColumn = m_withFilename ? 1 : 0;
+    if (m_withFilename)
+        m_widths.widen(0, utf16Length(entry));
+    // Values are mostly ASCII, where each byte is one unit: the whole batch is counted at once.
+    const bool ascii = utf16Length(values.text()) == qsizetype(values.textSize());
+    Batch batch{std::string(entry), {}};
+    batch.values.reserve(values.textSize() + values.count());
+    for (std::size_t i = 0; i < values.count(); ++i) {
+        const std::string_view value = values.value(i);
+        m_widths.widen(valueColumn, ascii ? qsizetype(value.size()) : utf16Length(value));
+        appendLength(batch.values, value.size());
+        batch.values.append(value);
+    }
+    m_batches.push_back(std::move(batch));
+}
+
+void TextReport::finish(DeviceSink& sink) {
+    appendHeaderLine(sink.out(), m_widths);
+    // Each part a run of whole batches of at least PartBytes bytes.
+    std::vector<std::size_t> partStarts;
+    std::size_t bytes = PartBytes;
+    for (std::size_t b = 0; b < m_batches.size(); ++b) {
+        if (bytes >= PartBytes) {
+            partStarts.push_back(b);
+            bytes = 0;
+        }
+        bytes += m_batches[b].values.size();
+    }
+    partStarts.push_back(m_batches.size());
+    writeInParts(sink, partStarts.size() - 1, [&](std::string& out, std::size_t part) {
+        LineLayout layout(m_widths);
+        for (std::size_t b = partStarts[part]; b < partStarts[part + 1]; ++b) {
+            const Batch& batch = m_batches[b];
+            const std::string_view values = batch.values;
+            for (std::size_t at = 0; at < values.size();) {
+                const std::size_t size = readLength(values, at);
+                const std::string_view cells[] = {batch.entry, values.substr(at, size)};
+                at += size;
+                layout.append(out, m_withFilename ? std::span(cells) : std::span(cells + 1, 1));
+            }
+        }
+    });
+}
 
 bool SaveListviewProperlySpaced(const ResultsSnapshot& table, QIODevice& device,
                                 std::stop_token stop) {
     const auto columns = std::size_t(table.columnCount());
-    const std::vector<qsizetype> widths = columnWidths(table);
-    std::array<std::string, 2> headers;
-    std::array<std::string_view, 2> cells;
-    std::array<std::size_t, 2> fills{};
-    for (std::size_t c = 0; c < columns; ++c) {
-        headers[c] = table.header(int(c)).toStdString();
-        cells[c] = headers[c];
-        fills[c] = Fill().of(cells[c], widths[c]);
-    }
+    ColumnWidths widths(table);
     DeviceSink sink(device, stop);
-    appendLine(sink.out(), std::span(cells.data(), columns), std::span(fills.data(), columns));
-
-    // The lines are laid out on two threads, a batch of rows each, and written in order: the
-    // report is written only once every row is in, so both cores are free for it.
-    const LineLayout layout(table, widths);
-    std::string second;
-    for (qsizetype first = 0; first < table.rowCount() && sink.ok(); first += 2 * BatchRows) {
-        std::thread helper([&] { layout.appendRows(second, first + BatchRows, BatchRows); });
-        layout.appendRows(sink.out(), first, BatchRows);
-        helper.join();
-        sink.put(second);
-    }
+    appendHeaderLine(sink.out(), widths);
+    const auto parts = std::size_t(table.rowCount() + qsizetype(PartRows) - 1) / PartRows;
+    writeInParts(sink, parts, [&](std::string& out, std::size_t part) {
+        LineLayout layout(widths);
+        qsizetype count = qsizetype(PartRows);
+        table.forEachRow(qsizetype(part * PartRows), [&](const ResultsSnapshot::Row& row) {
+            if (row.ticked)
+                layout.append(out, std::span(row.cells, columns));
+            return --count > 0;
+        });
+    });
     return sink.finish();
 }
 

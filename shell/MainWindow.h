@@ -6,7 +6,7 @@
 // includes it.
 
 #include "engine/ExtractionRun.h"
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "lists/EntryListModel.h"
 #include "lists/FolderScan.h"
 #include "platform/Desktop.h"

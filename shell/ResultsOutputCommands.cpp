@@ -1,8 +1,9 @@
 #include "shell/ResultsOutputCommands.h"
 
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "output/ClipboardText.h"
-#include "output/DelimitedText.h"
+#include "output/CommaDelimitedLines.h"
+#include "output/TabDelimitedLine.h"
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
 #include "output/TextReport.h"

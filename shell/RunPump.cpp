@@ -1,6 +1,6 @@
 #include "shell/RunPump.h"
 
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 namespace tagmill {
 

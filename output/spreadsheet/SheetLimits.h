@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ResultsSnapshot.h"
+#include "results/ResultsSnapshot.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,11 @@
 // tagmill-cli as its users see it: arguments in, exact bytes and exit status out.
 
-#include "cli/JsonReference.h"
 #include "cli/RandomTree.h"
 #include "cli/ScanReference.h"
 #include "engine/RandomCorpus.h"
-#include "output/DelimitedText.h"
+#include "output/CommaDelimitedLines.h"
+#include "output/JsonReference.h"
+#include "output/TabDelimitedLine.h"
 #include "reference/Oracle.h"
 #include "reference/ReferenceDecoder.h"
 #include "simd/Implementation.h"

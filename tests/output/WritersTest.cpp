@@ -1,5 +1,6 @@
 #include "output/ClipboardText.h"
-#include "output/DelimitedText.h"
+#include "output/CommaDelimitedLines.h"
+#include "output/TabDelimitedLine.h"
 #include "output/TextReport.h"
 
 #include "QtPrinters.h"
@@ -154,57 +155,115 @@ TEST(Writers, ReportAFailingDeviceAndAStop) {
     }
 }
 
+// What follows the last row.
+std::string finished(RowFormat& format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DeviceSink sink(buffer, {});
+    format.finish(sink);
+    EXPECT_TRUE(sink.finish());
+    return buffer.data().toStdString();
+}
+
 TEST(Writers, CommaLinesStreamRowByRow) {
-    CommaDelimitedLines lines(1);
+    CommaDelimitedLines lines(false);
     std::string out;
     for (std::string_view value : {"1", "2"}) {
         lines.appendRow(out, std::span(&value, 1));
         EXPECT_EQ(out.back(), value.back()) << "a line waits to learn whether it is the last";
     }
-    lines.finish(out);
-    EXPECT_EQ(out, "1,\r\n2\r\n");
+    EXPECT_EQ(out + finished(lines), "1,\r\n2\r\n");
 }
 
-// Rows made apart, each as it reads after another, then joined in order, must read exactly as
-// rows streamed one by one: the comma ending a line of one column comes with the next row, and
-// the first row of all has no line before it to end, however the rows were grouped.
-TEST(Writers, CommaLinesMadeApartJoinAsStreamed) {
-    const std::vector<std::vector<std::string_view>> rows{
-        {"a.xml", "1"}, {"b,c.xml", "x,y"}, {"d.xml", ""}, {"e.xml", "say \"hi\"\r\n"}};
-    for (const int columns : {1, 2}) {
-        auto cellsOf = [&](const std::vector<std::string_view>& row) {
-            return columns == 1 ? std::span(row).subspan(1) : std::span(row);
-        };
-        for (std::size_t count = 0; count <= rows.size(); ++count) {
-            CommaDelimitedLines streamed(columns);
+ValueBatch batchOf(std::span<const std::string_view> values) {
+    ValueBatch batch;
+    for (const std::string_view value : values)
+        batch.append(value);
+    return batch;
+}
+
+// Rows that come a batch at a time must read exactly as rows streamed one by one: the comma
+// ending a line of one column comes with the next row, and the first row of all has no line
+// before it to end, however the rows were grouped.
+TEST(Writers, CommaLinesInBatchesReadAsRowByRow) {
+    const std::string_view entry = "b,c.xml";
+    const std::vector<std::string_view> values{"1", "x,y", "", "say \"hi\"\r\n"};
+    for (const bool withFilename : {false, true}) {
+        for (std::size_t count = 0; count <= values.size(); ++count) {
+            CommaDelimitedLines streamed(withFilename);
             std::string expected;
-            streamed.appendHeader(expected, {"Filename", "Results"});
-            for (std::size_t r = 0; r < count; ++r)
-                streamed.appendRow(expected, cellsOf(rows[r]));
-            streamed.finish(expected);
-            // Bit r of the grouping starts a new group before row r; groups without rows come
+            streamed.appendHeader(expected);
+            for (std::size_t r = 0; r < count; ++r) {
+                const std::string_view cells[] = {entry, values[r]};
+                streamed.appendRow(expected,
+                                   withFilename ? std::span(cells) : std::span(cells + 1, 1));
+            }
+            expected += finished(streamed);
+            // Bit r of the grouping starts a new batch before row r; batches without rows come
             // first, between and last.
             for (unsigned grouping = 0; grouping < (1u << count); ++grouping) {
-                const CommaDelimitedLines maker(columns);
-                std::vector<std::string> groups(1);
+                std::vector<std::vector<std::string_view>> batches(1);
                 for (std::size_t r = 0; r < count; ++r) {
                     if (grouping & (1u << r))
-                        groups.emplace_back();
-                    maker.appendFollowingRow(groups.back(), cellsOf(rows[r]));
+                        batches.emplace_back();
+                    batches.back().push_back(values[r]);
                     if (r == 1)
-                        groups.emplace_back();
+                        batches.emplace_back();
                 }
-                groups.emplace_back();
-                CommaDelimitedLines joiner(columns);
-                std::string joined;
-                joiner.appendHeader(joined, {"Filename", "Results"});
-                for (const std::string& group : groups)
-                    joined.append(joiner.joinRows(group));
-                joiner.finish(joined);
-                EXPECT_EQ(joined, expected)
-                    << columns << " columns, " << count << " rows, grouping " << grouping;
+                batches.emplace_back();
+                CommaDelimitedLines lines(withFilename);
+                std::string written;
+                lines.appendHeader(written);
+                for (const auto& batch : batches)
+                    lines.appendRows(written, entry, batchOf(batch));
+                written += finished(lines);
+                EXPECT_EQ(written, expected) << (withFilename ? 2 : 1) << " columns, " << count
+                                             << " rows, grouping " << grouping;
             }
         }
+    }
+}
+
+// A run's rows stream into the report, which keeps them until the last: its lines must be those
+// the whole table gives, for values of every length a kept row's length takes one, two or three
+// bytes for, characters beyond ASCII, files in several batches, and more rows than one thread
+// lays out at once.
+TEST(Writers, ReportOfStreamedRowsEqualsTheReportOfTheTable) {
+    std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> files;
+    const std::string wide = "\xC3\xA9\xF0\x9F\x98\x80"; // three UTF-16 units in six bytes
+    for (int f = 0; f < 8; ++f) {
+        std::vector<std::vector<std::string>> batches(std::size_t(1 + f % 3));
+        for (int v = 0; v < 25; ++v) {
+            const std::size_t lengths[] = {0, 5, 127, 128, 300, 16383, 16384, 20000};
+            const std::size_t length =
+                v % 3 == 0 ? lengths[std::size_t((v / 3 + f) % 8)] : std::size_t(v % 9);
+            std::string value(length, char('a' + v % 26));
+            if (f % 3 == 0)
+                value.append(wide);
+            batches[std::size_t(v % int(batches.size()))].push_back(value);
+        }
+        std::string entry = std::to_string(f);
+        entry.append(f == 7 ? "-longer.xml" : ".xml");
+        files.push_back({entry, batches});
+    }
+    for (const bool withFilename : {false, true}) {
+        RowStore store;
+        TextReport streamed(withFilename);
+        for (const auto& [entry, batches] : files) {
+            store.startFile(entry);
+            for (const auto& batch : batches) {
+                std::string out;
+                streamed.appendRows(
+                    out, entry, batchOf(std::vector<std::string_view>(batch.begin(), batch.end())));
+                EXPECT_TRUE(out.empty()) << "nothing before the last row";
+                for (const std::string& value : batch)
+                    store.append(value, true);
+            }
+        }
+        const QByteArray whole = written(report, ResultsSnapshot(withFilename, store));
+        ASSERT_GT(whole.size(), 1 << 20) << "more than one part of lines";
+        EXPECT_TRUE(finished(streamed) == whole.toStdString())
+            << "with file names: " << withFilename;
     }
 }
 

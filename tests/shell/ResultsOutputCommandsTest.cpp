@@ -1,5 +1,5 @@
 #include "shell/ResultsOutputCommands.h"
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 #include "ScriptedContext.h"
 #include "shell/WorkQueue.h"
 

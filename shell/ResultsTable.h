@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ResultsSnapshot.h"
-#include "engine/ValueBatch.h"
+#include "results/ResultsSnapshot.h"
+#include "results/ValueBatch.h"
 
 #include <QAbstractTableModel>
 

@@ -1,9 +1,12 @@
-#include "cli/RowFormat.h"
-#include "cli/JsonRows.h"
+#include "output/RowFormat.h"
 #include "engine/ExtractionRun.h"
+#include "output/CsvRows.h"
+#include "output/JsonLines.h"
 
-#include "cli/JsonReference.h"
+#include "output/JsonReference.h"
 #include "TempFiles.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,6 @@
 #include <vector>
 
 using namespace tagmill;
-using namespace tagmill::cli;
 using tagmill::test::jsonEscapedByteByByte;
 
 namespace {
@@ -226,44 +228,103 @@ struct FileBatches {
     std::vector<std::vector<std::string>> batches;
 };
 
-// Rows one at a time, in order, on one thread.
-std::string rowsOneByOne(OutputFormat format, bool withFilename,
-                         const std::vector<FileBatches>& files) {
-    RowFormat rows(format, withFilename);
-    std::string out;
-    rows.appendHeader(out);
-    for (const FileBatches& file : files) {
-        rows.setFile(file.entry);
+// The rows of a streaming format written plainly, row by row: the reference the formats are
+// checked against.
+class RowsByHand {
+public:
+    RowsByHand(OutputFormat format, bool withFilename)
+        : m_format(format), m_withFilename(withFilename) {
+        if (format == OutputFormat::Csv)
+            m_out = withFilename ? "Filename,Results\r\n" : "Results\r\n";
+        if (format == OutputFormat::Comma && withFilename)
+            m_out = "Filename,Results,\r\n";
+    }
+
+    void add(const std::string& entry, const std::string& value) {
+        switch (m_format) {
+        case OutputFormat::Jsonl:
+            m_out += "{\"file\":\"" + jsonEscapedByteByByte(entry) + "\",\"value\":\"" +
+                     jsonEscapedByteByByte(value) + "\"}\n";
+            break;
+        case OutputFormat::Csv:
+            m_out += (m_withFilename ? csvFieldByteByByte(entry) + "," : "") +
+                     csvFieldByteByByte(value) + "\r\n";
+            break;
+        case OutputFormat::Comma:
+            // With one column every row but the last ends with a comma.
+            if (m_withFilename)
+                m_out += entry + "," + value + "\r\n";
+            else
+                m_out += (m_anyRow ? ",\r\n" : "") + value;
+            break;
+        case OutputFormat::Tab:
+            m_out += (m_withFilename ? entry : value) + "\t";
+            break;
+        case OutputFormat::Report:
+        case OutputFormat::Xlsx:
+            break;
+        }
+        m_anyRow = true;
+    }
+
+    std::string finish() const {
+        if (m_format == OutputFormat::Comma && !m_withFilename && m_anyRow)
+            return m_out + "\r\n";
+        return m_format == OutputFormat::Tab ? m_out + "\r\n" : m_out;
+    }
+
+private:
+    OutputFormat m_format;
+    bool m_withFilename;
+    std::string m_out;
+    bool m_anyRow = false;
+};
+
+std::string rowsByHand(OutputFormat format, bool withFilename,
+                       const std::vector<FileBatches>& files) {
+    RowsByHand rows(format, withFilename);
+    for (const FileBatches& file : files)
         for (const auto& batch : file.batches)
             for (const std::string& value : batch)
-                rows.appendRow(out, value);
-    }
-    rows.finish(out);
-    return out;
+                rows.add(file.entry, value);
+    return rows.finish();
 }
 
-// Each batch made apart from the rest, then all joined in order.
-std::string rowsJoined(OutputFormat format, bool withFilename,
-                       const std::vector<FileBatches>& files) {
-    const RowFormat maker(format, withFilename);
-    std::vector<std::string> made;
+// What follows the last row.
+std::string finished(RowFormat& format) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    DeviceSink sink(buffer, {});
+    format.finish(sink);
+    EXPECT_TRUE(sink.finish());
+    return buffer.data().toStdString();
+}
+
+// Every batch through the format in order, as the command line hands them on; rows that stand
+// apart are also made apart, in a buffer used before, shorter or longer than the rows it takes.
+std::string rowsOfBatches(OutputFormat format, bool withFilename,
+                          const std::vector<FileBatches>& files) {
+    const std::unique_ptr<RowFormat> rows = rowFormat(format, withFilename);
+    const auto* separate = dynamic_cast<const SeparateRows*>(rows.get());
+    std::string out;
+    rows->appendHeader(out);
+    std::size_t made = 0;
     for (const FileBatches& file : files) {
         for (const auto& batch : file.batches) {
-            made.emplace_back();
-            maker.appendRows(made.back(), file.entry, batchOf(batch));
+            if (separate && ++made % 2 == 0) {
+                std::string apart(made % 4 == 0 ? 5 : 1000, '#');
+                separate->writeRows(apart, 0, file.entry, batchOf(batch));
+                out += apart;
+            } else {
+                rows->appendRows(out, file.entry, batchOf(batch));
+            }
         }
     }
-    RowFormat joiner(format, withFilename);
-    std::string out;
-    joiner.appendHeader(out);
-    for (const std::string& rows : made)
-        out.append(joiner.joinRows(rows));
-    joiner.finish(out);
-    return out;
+    return out + finished(*rows);
 }
 
 // The first row of all may come in any file and any batch, after files with none.
-TEST(RowFormat, BatchesMadeApartJoinToTheRowsMadeOneByOne) {
+TEST(RowFormat, BatchesInOrderEqualTheRowsWrittenByHand) {
     const std::vector<FileBatches> files{
         {"none.xml", {}},
         {"empty batch.xml", {{}}},
@@ -279,15 +340,15 @@ TEST(RowFormat, BatchesMadeApartJoinToTheRowsMadeOneByOne) {
                 SCOPED_TRACE(std::string(nameOf(format)) +
                              (withFilename ? " with file names" : "") + ", from file " +
                              std::to_string(from));
-                EXPECT_EQ(rowsJoined(format, withFilename, tail),
-                          rowsOneByOne(format, withFilename, tail));
+                EXPECT_EQ(rowsOfBatches(format, withFilename, tail),
+                          rowsByHand(format, withFilename, tail));
             }
         }
     }
-    EXPECT_EQ(rowsJoined(OutputFormat::Comma, false, files), "1,\r\nx,y,\r\nsay \"hi\",\r\n,\r\n"
-                                                             "l1\r\nl2,\r\n\t,\r\n\\,\r\n" +
-                                                                 std::string(40, '"') +
-                                                                 ",\r\nz,\r\n,\r\n\r\n");
+    EXPECT_EQ(rowsOfBatches(OutputFormat::Comma, false, files), "1,\r\nx,y,\r\nsay \"hi\",\r\n,\r\n"
+                                                                "l1\r\nl2,\r\n\t,\r\n\\,\r\n" +
+                                                                    std::string(40, '"') +
+                                                                    ",\r\nz,\r\n,\r\n\r\n");
 }
 
 class ParallelRows : public test::TempFiles {};
@@ -304,7 +365,7 @@ std::string firstDifference(const std::string& actual, const std::string& expect
 
 // Many files of many short rows: their rows, made on several workers at once, must join into
 // the very bytes one thread makes of them row by row, whatever file comes first with a row.
-TEST_F(ParallelRows, RowsMadeOnWorkersEqualTheRowsMadeOneByOne) {
+TEST_F(ParallelRows, RowsMadeOnWorkersEqualTheRowsWrittenByHand) {
     RunInput input{{}, {"v"}, ExtractionOption::ValueOnly};
     for (int f = 0; f < 300; ++f) {
         QByteArray bytes;
@@ -327,56 +388,56 @@ TEST_F(ParallelRows, RowsMadeOnWorkersEqualTheRowsMadeOneByOne) {
     for (const OutputFormat format : StreamingFormats) {
         for (const bool withFilename : {false, true}) {
             SCOPED_TRACE(std::string(nameOf(format)) + (withFilename ? " with file names" : ""));
-            // One worker, and every row made on the one thread that takes the values.
-            std::string oneByOne;
+            // One worker, and every row written by hand from the values it hands on.
+            RowsByHand byHand(format, withFilename);
             {
-                RowFormat rows(format, withFilename);
-                rows.appendHeader(oneByOne);
                 ExtractionRun run(input, {}, 1);
                 RunEvent event;
-                qsizetype file = -1;
-                while (run.next(event)) {
-                    if (event.isFailure())
-                        continue;
-                    if (event.fileIndex != file)
-                        rows.setFile(entries[std::size_t(file = event.fileIndex)]);
+                while (run.next(event))
                     for (std::size_t i = 0; i < event.values.count(); ++i)
-                        rows.appendRow(oneByOne, event.values.value(i));
-                }
-                rows.finish(oneByOne);
+                        byHand.add(entries[std::size_t(event.fileIndex)],
+                                   std::string(event.values.value(i)));
             }
-            // Several workers, each making the rows of the values it finds.
+            const std::string expected = byHand.finish();
+            // Several workers, each making the rows of the values it finds when they stand
+            // apart; the others made in order as the values come.
             std::string joined;
             {
-                const RowFormat maker(format, withFilename);
-                RowFormat joiner(format, withFilename);
-                joiner.appendHeader(joined);
-                ExtractionRun run(input, {}, 4,
-                                  [&](qsizetype file, const QString&, const ValueBatch& values) {
-                                      const std::string_view entry = entries[std::size_t(file)];
-                                      if (file % 2 == 0) {
-                                          std::string rows;
-                                          maker.appendRows(rows, entry, values);
-                                          return rows;
-                                      }
-                                      // A buffer used before: shorter or longer than the rows it
-                                      // takes now.
-                                      std::string rows(file % 4 == 1 ? 5 : 8 << 20, '#');
-                                      maker.writeRows(rows, entry, values);
-                                      return rows;
-                                  });
+                const std::unique_ptr<RowFormat> rows = rowFormat(format, withFilename);
+                const auto* separate = dynamic_cast<const SeparateRows*>(rows.get());
+                rows->appendHeader(joined);
+                ExtractionRun::Formatter formatter;
+                if (separate)
+                    formatter = [&](qsizetype file, const QString&, const ValueBatch& values) {
+                        const std::string_view entry = entries[std::size_t(file)];
+                        if (file % 2 == 0) {
+                            std::string made;
+                            separate->writeRows(made, 0, entry, values);
+                            return made;
+                        }
+                        // A buffer used before: shorter or longer than the rows it takes now.
+                        std::string made(file % 4 == 1 ? 5 : 8 << 20, '#');
+                        separate->writeRows(made, 0, entry, values);
+                        return made;
+                    };
+                ExtractionRun run(input, {}, 4, formatter);
                 RunEvent event;
                 int failures = 0;
                 while (run.next(event)) {
                     failures += event.isFailure();
-                    EXPECT_TRUE(event.values.empty()) << "the rows come instead of the values";
-                    joined.append(joiner.joinRows(event.formatted));
+                    if (separate) {
+                        EXPECT_TRUE(event.values.empty()) << "the rows come instead of the values";
+                        joined += event.formatted;
+                    } else {
+                        rows->appendRows(joined, entries[std::size_t(event.fileIndex)],
+                                         event.values);
+                    }
                 }
-                joiner.finish(joined);
+                joined += finished(*rows);
                 EXPECT_EQ(failures, 5);
             }
-            ASSERT_GT(oneByOne.size(), 2u << 20) << "many rows, several batches";
-            EXPECT_TRUE(joined == oneByOne) << firstDifference(joined, oneByOne);
+            ASSERT_GT(expected.size(), 2u << 20) << "many rows, several batches";
+            EXPECT_TRUE(joined == expected) << firstDifference(joined, expected);
         }
     }
 }

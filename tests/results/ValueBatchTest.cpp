@@ -1,7 +1,7 @@
 // A batch copies each value with loads and stores that overlap as the length needs, so every
 // length must come out whole, next to values of every other length.
 
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 #include <gtest/gtest.h>
 

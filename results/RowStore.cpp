@@ -1,6 +1,6 @@
-#include "engine/RowStore.h"
+#include "results/RowStore.h"
 
-#include "engine/Utf16Length.h"
+#include "results/Utf16Length.h"
 
 #include <algorithm>
 #include <atomic>

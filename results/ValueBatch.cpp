@@ -1,4 +1,4 @@
-#include "engine/ValueBatch.h"
+#include "results/ValueBatch.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RowStore.h"
+#include "results/RowStore.h"
 
 #include <QString>
 

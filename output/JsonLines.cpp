@@ -1,4 +1,4 @@
-#include "cli/JsonRows.h"
+#include "output/JsonLines.h"
 
 #include "simd/Implementation.h"
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-namespace tagmill::cli {
+namespace tagmill {
 
 namespace {
 
@@ -163,4 +163,12 @@ void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
     out.resize(std::size_t(to - out.data()));
 }
 
-} // namespace tagmill::cli
+void JsonLines::writeRows(std::string& out, std::size_t at, std::string_view entry,
+                          const ValueBatch& values) const {
+    std::string prefix = "{\"file\":\"";
+    appendJsonEscaped(prefix, entry);
+    prefix += "\",\"value\":\"";
+    writeJsonRows(out, at, prefix, values);
+}
+
+} // namespace tagmill

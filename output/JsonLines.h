@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/ValueBatch.h"
+#include "output/RowFormat.h"
 
 #include <string>
 #include <string_view>
 
-namespace tagmill::cli {
+namespace tagmill {
 
 /// JSON string contents with the escapes of RFC 8259, "\u00xx" for other control characters.
 void appendJsonEscaped(std::string& out, std::string_view text);
@@ -15,4 +15,12 @@ void appendJsonEscaped(std::string& out, std::string_view text);
 void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
                    const ValueBatch& values);
 
-} // namespace tagmill::cli
+/// The JSON lines, {"file":"ENTRY","value":"VALUE"} and a line feed a row, with or without the
+/// file name column.
+class JsonLines : public SeparateRows {
+public:
+    void writeRows(std::string& out, std::size_t at, std::string_view entry,
+                   const ValueBatch& values) const override;
+};
+
+} // namespace tagmill

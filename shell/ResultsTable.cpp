@@ -1,4 +1,4 @@
-#include "engine/ResultsTable.h"
+#include "shell/ResultsTable.h"
 
 #include "textio/TextEncoding.h"
 
@@ -12,10 +12,6 @@ QString fromUtf8(std::string_view bytes) {
 }
 
 } // namespace
-
-QString resultsHeader(bool withFilename, int column) {
-    return withFilename && column == 0 ? QStringLiteral("Filename") : QStringLiteral("Results");
-}
 
 ResultsTable::ResultsTable(QObject* parent) : QAbstractTableModel(parent) {}
 
