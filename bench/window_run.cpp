@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -147,7 +148,9 @@ WindowFigures runInWindow(const Options& options, const QStringList& files) {
     form.restoreAndShow();
     form.fileList().append(files);
     form.tagList().append({"price"});
-    form.findChild<QRadioButton*>("Option" + QString::number(options.option))->click();
+    const std::array<const char*, 4> optionNames{"tagAndValueOption", "valueOnlyOption",
+                                                 "wholeLineOption", "quotedOption"};
+    form.findChild<QRadioButton*>(optionNames.at(std::size_t(options.option - 1)))->click();
 
     WindowFigures figures;
     QElapsedTimer sinceTick;
