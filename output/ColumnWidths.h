@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/ResultsSnapshot.h"
+#include "results/Utf16Length.h"
 
 #include <QtGlobal>
 
@@ -36,7 +37,14 @@ private:
 /// per row.
 class CellFill {
 public:
-    std::size_t of(std::string_view text, qsizetype width);
+    // Always inline: asked for every cell of every line.
+    [[gnu::always_inline]] std::size_t of(std::string_view text, qsizetype width) {
+        if (text.data() != m_last.data() || text.size() != m_last.size()) {
+            m_last = text;
+            m_length = utf16Length(text);
+        }
+        return std::size_t(std::max<qsizetype>(0, width - m_length));
+    }
 
 private:
     std::string_view m_last;

@@ -34,8 +34,9 @@ std::size_t readLength(std::string_view bytes, std::size_t& at) {
 
 // One line: each cell, its fill and a TAB, then CR LF. The line is laid down as spaces first,
 // so the fills need no writing of their own.
-void appendLine(std::string& out, std::span<const std::string_view> cells,
-                std::span<const std::size_t> fills) {
+[[gnu::always_inline]] inline void appendLine(std::string& out,
+                                              std::span<const std::string_view> cells,
+                                              std::span<const std::size_t> fills) {
     std::size_t length = 2;
     for (std::size_t c = 0; c < cells.size(); ++c)
         length += cells[c].size() + fills[c] + 1;
@@ -51,21 +52,26 @@ void appendLine(std::string& out, std::span<const std::string_view> cells,
     at[1] = '\n';
 }
 
-// Lays out the lines of a row's cells, each filled out to its column's width.
+// Lays out the lines of a row's cells, each filled out to its column's width. Made for each part
+// and inlined where it lays out its lines, so that what it holds stays in registers: the lines'
+// bytes are written through char pointers, which may alias anything held in memory.
 class LineLayout {
 public:
-    explicit LineLayout(const ColumnWidths& widths) : m_widths(widths) {}
+    explicit LineLayout(const ColumnWidths& widths) {
+        for (int c = 0; c < widths.columnCount(); ++c)
+            m_widths[std::size_t(c)] = widths.width(c);
+    }
 
-    void append(std::string& out, std::span<const std::string_view> cells) {
+    [[gnu::always_inline]] void append(std::string& out, std::span<const std::string_view> cells) {
+        std::array<std::size_t, 2> fills{};
         for (std::size_t c = 0; c < cells.size(); ++c)
-            m_fills[c] = m_fill[c].of(cells[c], m_widths.width(int(c)));
-        appendLine(out, cells, std::span(m_fills.data(), cells.size()));
+            fills[c] = m_fill[c].of(cells[c], m_widths[c]);
+        appendLine(out, cells, std::span(fills.data(), cells.size()));
     }
 
 private:
-    const ColumnWidths& m_widths;
+    std::array<qsizetype, 2> m_widths{};
     std::array<CellFill, 2> m_fill;
-    std::array<std::size_t, 2> m_fills{};
 };
 
 // Widens the columns to their headers and writes the header line.
