@@ -20,6 +20,8 @@ protected:
         EXPECT_EQ(file.write(bytes), bytes.size());
         return path;
     }
+    /// Writes the bytes to a file of a name not used before in this folder.
+    QString write(const QByteArray& bytes) { return write(QString("f%1").arg(m_written++), bytes); }
     QString pathOf(const QString& name) const { return m_dir.filePath(name); }
     static QByteArray read(const QString& path) {
         QFile file(path);
@@ -28,6 +30,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
+
+private:
+    int m_written = 0;
 };
 
 } // namespace tagmill::test

@@ -180,13 +180,7 @@ QStringList viaFileExtractor(ExtractionOption option, const QByteArray& file,
     return whole.found;
 }
 
-class DecodingPaths : public TempFiles {
-protected:
-    QString write(const QByteArray& bytes) {
-        return TempFiles::write(QString("f%1").arg(m_count++), bytes);
-    }
-    int m_count = 0;
-};
+class DecodingPaths : public TempFiles {};
 
 TEST_F(DecodingPaths, ReferenceReadsTheHandWrittenBytes) {
     for (const Case& c : Cases) {

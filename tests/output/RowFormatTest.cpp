@@ -3,6 +3,7 @@
 #include "output/CsvRows.h"
 #include "output/JsonLines.h"
 
+#include "output/FinishedRows.h"
 #include "output/JsonReference.h"
 #include "TempFiles.h"
 
@@ -15,6 +16,7 @@
 
 using namespace tagmill;
 using tagmill::test::jsonEscapedByteByByte;
+using test::finished;
 
 namespace {
 
@@ -288,16 +290,6 @@ std::string rowsByHand(OutputFormat format, bool withFilename,
             for (const std::string& value : batch)
                 rows.add(file.entry, value);
     return rows.finish();
-}
-
-// What follows the last row.
-std::string finished(RowFormat& format) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    DeviceSink sink(buffer, {});
-    format.finish(sink);
-    EXPECT_TRUE(sink.finish());
-    return buffer.data().toStdString();
 }
 
 // Every batch through the format in order, as the command line hands them on; rows that stand

@@ -3,6 +3,7 @@
 #include "output/TabDelimitedLine.h"
 #include "output/TextReport.h"
 
+#include "output/FinishedRows.h"
 #include "QtPrinters.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace tagmill;
+using test::finished;
 
 namespace {
 
@@ -153,16 +155,6 @@ TEST(Writers, ReportAFailingDeviceAndAStop) {
         buffer.open(QIODevice::WriteOnly);
         EXPECT_FALSE(writer(workedExample(true), buffer, stop.get_token()));
     }
-}
-
-// What follows the last row.
-std::string finished(RowFormat& format) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    DeviceSink sink(buffer, {});
-    format.finish(sink);
-    EXPECT_TRUE(sink.finish());
-    return buffer.data().toStdString();
 }
 
 TEST(Writers, CommaLinesStreamRowByRow) {

@@ -11,13 +11,7 @@ using namespace tagmill;
 
 namespace {
 
-class WholeFileReaders : public test::TempFiles {
-protected:
-    QString write(const QByteArray& bytes) {
-        return TempFiles::write(QString("f%1").arg(m_count++), bytes);
-    }
-    int m_count = 0;
-};
+class WholeFileReaders : public test::TempFiles {};
 
 TEST_F(WholeFileReaders, HeadReadsOnlyTheStartButGivesTheWholeLength) {
     const QString path = write("<a>1</a><a>2</a>");

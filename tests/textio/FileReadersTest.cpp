@@ -11,13 +11,7 @@ using namespace tagmill;
 
 namespace {
 
-class FileReaders : public test::TempFiles {
-protected:
-    QString write(const QByteArray& bytes) {
-        return TempFiles::write(QString("f%1").arg(m_count++), bytes);
-    }
-    int m_count = 0;
-};
+class FileReaders : public test::TempFiles {};
 
 TEST_F(FileReaders, SplitLines) {
     EXPECT_EQ(SplitCrLfLines(""), QStringList{""});
