@@ -2,6 +2,7 @@
 
 #include "engine/TextSearch.h"
 #include "simd/Implementation.h"
+#include "simd/Near.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,8 @@ namespace tagmill::detail {
 /// of a document begin none of them, so for a few patterns each is probed many places at a
 /// time on the character after its "<" and on its last character, as a single-pattern search
 /// would; for more, each "<" is checked against a table of the byte after it. The places found
-/// are candidates only: the caller compares them in full.
+/// are candidates only: the caller compares them in full. The next "<" mostly stands within a
+/// few dozen bytes, so those are looked at inline first.
 template <typename Char> class PatternStarts;
 
 template <> class PatternStarts<char> {
@@ -44,6 +46,10 @@ public:
     /// "<" near the end of the text counts whenever what follows it is not all there yet.
     std::size_t next(std::string_view text, std::size_t from) const {
         std::size_t i = from;
+        if (m_probes.empty())
+            if (const std::size_t at = simd::Near::firstFollowedLt(text, i, m_follows);
+                at != std::string_view::npos)
+                return at;
         const std::size_t found =
             m_probes.empty()
                 ? m_kernels.findFollowedLt(text, i, m_follows)

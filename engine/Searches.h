@@ -11,6 +11,7 @@
 
 #include "engine/TextSearch.h"
 #include "simd/Implementation.h"
+#include "simd/Near.h"
 #include "simd/Word.h"
 
 #include <QString>
@@ -32,15 +33,11 @@ inline const QString NoEndOfOpeningTag =
 
 /// Position of the last c in [begin, end); npos when there is none. Option 2 looks back over
 /// each element's content, and what it looks for mostly stands a few bytes before the end: the
-/// last 16 are looked at in two words here, without a call. The vector layer's scan reads the
-/// text before begin as well, so that a short stretch is one compare.
+/// last few dozen are looked at inline, without a call.
 inline std::size_t lastBetween(std::string_view text, std::size_t begin, std::size_t end, char c) {
-    if (end - begin >= 16) {
-        for (const std::size_t at : {end - 8, end - 16})
-            if (const auto found = simd::word::equal(simd::word::load(&text[at]), c); found != 0)
-                return at + simd::word::last(found);
-        end -= 16;
-    }
+    if (const std::size_t at = simd::Near::lastByte(text, begin, end, c);
+        at != std::string_view::npos || end <= begin)
+        return at;
     return simd::kernels().findLastByte(text, begin, end, c);
 }
 inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std::size_t end,

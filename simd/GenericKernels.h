@@ -1,8 +1,8 @@
 #pragma once
 
-// The kernels, written once over a vector type. Each implementation's file defines its vector
-// type and includes this header after it; everything here sits in an unnamed namespace, so that
-// a build for one instruction set can never stand in for another's at link time.
+// The kernels, written once over a vector type. Each implementation's file includes its vector
+// type and then this header; everything here sits in an unnamed namespace, so that a build for
+// one instruction set can never stand in for another's at link time.
 //
 // The vector type gives Width (16 or 32 bytes), its register type V, and set1, load, store,
 // table (16 bytes in every lane), or_, and_, andNot (a & ~b), xor_, eq, min and subSat

@@ -3,6 +3,8 @@
 // widths, so that whole vectors, the tail after them and the edges between them are all met.
 
 #include "simd/Implementation.h"
+#include "simd/Near.h"
+#include "simd/PortableVector.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,57 @@ TEST(ScanKernels, LtSearchesFindOnlyTheFollowedLt) {
                     expectFound(probed, i, pattern.size() == 6 && pattern[5] != 'x');
                 }
     }
+}
+
+// The inline looks near a place, with the build's own vector and with plain words, against the
+// same question answered a byte at a time: what they leave to the caller, searched plainly, must
+// give the same answer, for one telling byte at every place around every start.
+template <typename Near> void checkNearScans() {
+    std::array<bool, 256> follows{};
+    follows['p'] = true;
+    for (std::size_t length = 0; length <= LongestText; ++length)
+        for (std::size_t at = 0; at <= length; ++at) {
+            // A "<" followed by nothing the table lets through stands just before the one that is.
+            std::string text = textWith(length, at, '<') + "p";
+            if (at < length)
+                text[at + 1] = 'p';
+            if (at > 0)
+                text[at - 1] = '<';
+            const std::string_view view = std::string_view(text).substr(0, length);
+            auto plainFollowedLt = [&](std::size_t from) {
+                for (std::size_t k = from; k + 1 < view.size(); ++k)
+                    if (view[k] == '<' && follows[static_cast<unsigned char>(view[k + 1])])
+                        return k;
+                return view.npos;
+            };
+            for (std::size_t from = 0; from <= length; ++from) {
+                std::size_t i = from;
+                const std::size_t found = Near::firstFollowedLt(view, i, follows);
+                ASSERT_GE(i, from);
+                ASSERT_EQ(found != view.npos ? found : plainFollowedLt(i), plainFollowedLt(from))
+                    << from << " " << text;
+            }
+            for (std::size_t begin = 0; begin <= length; ++begin)
+                for (std::size_t end : {begin, at, at + 1, length}) {
+                    if (end < begin || end > length)
+                        continue;
+                    const std::size_t wanted = view.substr(0, end).rfind('<');
+                    const std::size_t expected =
+                        wanted == view.npos || wanted < begin ? view.npos : wanted;
+                    std::size_t left = end;
+                    const std::size_t found = Near::lastByte(view, begin, left, '<');
+                    ASSERT_LE(left, end);
+                    const std::size_t rest = view.substr(0, left).rfind('<');
+                    ASSERT_EQ(found != view.npos || left <= begin || rest < begin ? found : rest,
+                              expected)
+                        << begin << " " << end << " " << text;
+                }
+        }
+}
+
+TEST(ScanKernels, NearLooksLeaveTheRightPlaceToTheCaller) {
+    checkNearScans<Near>();
+    checkNearScans<NearScans<Portable>>();
 }
 
 } // namespace

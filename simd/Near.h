@@ -1,0 +1,76 @@
+#pragma once
+
+// Looks at the few dozen bytes beside a known place, inline, with the vector every processor of
+// the build's kind has: SSE2 on x86-64, NEON on ARM64, plain words elsewhere. In markup the next
+// "<" and the last "<" before an element's end mostly stand that close, and a call into the
+// chosen implementation would cost more than the look. Beyond them the caller goes on with the
+// kernels. TAGMILL_SIMD leaves these alone: they use nothing the build does not assume.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include "simd/Sse2Vector.h"
+#elif defined(__ARM_NEON)
+#include "simd/NeonVector.h"
+#else
+#include "simd/PortableVector.h"
+#endif
+
+namespace tagmill::simd {
+
+template <typename Vec> struct NearScans {
+    static constexpr std::size_t Reach = 64;
+    static constexpr auto npos = std::string_view::npos;
+
+    /// The first "<" from i on, among the next Reach bytes, whose next byte `follows` lets
+    /// through; npos when there is none, with i left at the first byte not looked at. Looks only
+    /// at whole vectors with a byte after them.
+    static std::size_t firstFollowedLt(std::string_view text, std::size_t& i,
+                                       const std::array<bool, 256>& follows) {
+        const auto lt = Vec::set1('<');
+        const char* p = text.data();
+        for (const std::size_t end = i + Reach; i < end && i + Vec::Width < text.size();
+             i += Vec::Width)
+            for (auto mask = Vec::mask(Vec::eq(Vec::load(p + i), lt)); mask != 0;
+                 mask &= mask - 1) {
+                const std::size_t at = i + std::size_t(std::countr_zero(mask));
+                if (follows[static_cast<unsigned char>(p[at + 1])])
+                    return at;
+            }
+        return npos;
+    }
+
+    /// The last c in [begin, end), among the Reach bytes before end; npos when there is none,
+    /// with end left at the last byte not looked at, at or before begin when all were. Reads
+    /// the text before begin as well, so that a short stretch is one compare; looks only where
+    /// a whole vector ends at end.
+    static std::size_t lastByte(std::string_view text, std::size_t begin, std::size_t& end,
+                                char c) {
+        const auto wanted = Vec::set1(c);
+        const char* p = text.data();
+        for (const std::size_t stop = end - std::min(end, Reach);
+             end > begin && end > stop && end >= Vec::Width; end -= Vec::Width) {
+            const std::size_t start = end - Vec::Width;
+            auto mask = Vec::mask(Vec::eq(Vec::load(p + start), wanted));
+            if (start < begin)
+                mask &= ~0ull << (begin - start); // bytes before the stretch
+            if (mask != 0)
+                return start + std::size_t(63 - std::countl_zero(mask));
+        }
+        return npos;
+    }
+};
+
+#if defined(__SSE2__)
+using Near = NearScans<Sse2>;
+#elif defined(__ARM_NEON)
+using Near = NearScans<Neon>;
+#else
+using Near = NearScans<Portable>;
+#endif
+
+} // namespace tagmill::simd
