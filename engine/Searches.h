@@ -12,12 +12,12 @@
 #include "engine/TextSearch.h"
 #include "simd/Implementation.h"
 #include "simd/Near.h"
-#include "simd/Word.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 namespace tagmill::detail {
@@ -49,13 +49,11 @@ inline std::size_t lastBetween(std::u16string_view text, std::size_t begin, std:
 }
 
 /// Position of the first c at or after `from`; npos when there is none. The opening tag's ">"
-/// and the next quotation mark mostly stand a few bytes on: the next 16 are looked at in two
-/// words here, without a call.
+/// and the next quotation mark mostly stand a few bytes on: the next few dozen are looked at
+/// inline, without a call.
 inline std::size_t firstFrom(std::string_view text, std::size_t from, char c) {
-    if (from + 16 <= text.size())
-        for (std::size_t at = from; at < from + 16; at += 8)
-            if (const auto found = simd::word::equal(simd::word::load(&text[at]), c); found != 0)
-                return at + simd::word::first(found);
+    if (const std::size_t at = simd::Near::firstByte(text, from, c); at != std::string_view::npos)
+        return at;
     return simd::kernels().findByte(text, from, c);
 }
 inline std::size_t firstFrom(std::u16string_view text, std::size_t from, char16_t c) {
@@ -75,24 +73,19 @@ std::size_t lastEndTag(std::basic_string_view<Char> text, std::size_t begin, std
 
 // Finds where option 2's value starts, `from`, when the content from `start` to `close` is at
 // most 16 bytes and holds no "<": after its last ">", if any. False otherwise. Most contents are
-// short text without markup, and are then looked at for both in two loads.
+// short text without markup, and are then looked at for both in one load.
 inline bool shortContentWithoutMarkup(std::string_view text, std::size_t start, std::size_t close,
                                       std::size_t& from) {
+    static_assert(simd::Near::Width == 16);
     if (close - start > 16 || close < 16)
         return false;
-    // The 16 bytes ending at close, in two words; the content is their last close - start.
-    const std::size_t before = 16 - (close - start);
-    std::uint64_t gts[2];
-    for (std::size_t half = 0; half < 2; ++half) {
-        const std::uint64_t word = simd::word::load(&text[close - 16 + 8 * half]);
-        const std::size_t skip = before > 8 * half ? before - 8 * half : 0;
-        if (simd::word::from(simd::word::equal(word, '<'), skip) != 0)
-            return false;
-        gts[half] = simd::word::from(simd::word::equal(word, '>'), skip);
-    }
-    from = gts[1] != 0   ? close - 8 + simd::word::last(gts[1]) + 1
-           : gts[0] != 0 ? close - 16 + simd::word::last(gts[0]) + 1
-                         : start;
+    // The 16 bytes ending at close; the content is their last close - start.
+    const char* last16 = text.data() + close - 16;
+    const std::uint64_t content = 0xFFFF & ~0ull << (16 - (close - start));
+    if ((simd::Near::equal(last16, '<') & content) != 0)
+        return false;
+    const std::uint64_t gts = simd::Near::equal(last16, '>') & content;
+    from = gts == 0 ? start : close - 16 + std::size_t(63 - std::countl_zero(gts)) + 1;
     return true;
 }
 inline bool shortContentWithoutMarkup(std::u16string_view, std::size_t, std::size_t, std::size_t&) {

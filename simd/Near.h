@@ -23,20 +23,32 @@
 namespace tagmill::simd {
 
 template <typename Vec> struct NearScans {
+    static constexpr std::size_t Width = Vec::Width;
     static constexpr std::size_t Reach = 64;
     static constexpr auto npos = std::string_view::npos;
+
+    /// A bit for each of the Width bytes at p that is c, the first byte lowest.
+    static std::uint64_t equal(const char* p, char c) {
+        return Vec::mask(Vec::eq(Vec::load(p), Vec::set1(c)));
+    }
+
+    /// The first c from i on, among the next Reach bytes; npos when there is none, with i left
+    /// at the first byte not looked at. Looks only at whole vectors.
+    static std::size_t firstByte(std::string_view text, std::size_t& i, char c) {
+        for (const std::size_t end = i + Reach; i < end && i + Width <= text.size(); i += Width)
+            if (const auto mask = equal(text.data() + i, c); mask != 0)
+                return i + std::size_t(std::countr_zero(mask));
+        return npos;
+    }
 
     /// The first "<" from i on, among the next Reach bytes, whose next byte `follows` lets
     /// through; npos when there is none, with i left at the first byte not looked at. Looks only
     /// at whole vectors with a byte after them.
     static std::size_t firstFollowedLt(std::string_view text, std::size_t& i,
                                        const std::array<bool, 256>& follows) {
-        const auto lt = Vec::set1('<');
         const char* p = text.data();
-        for (const std::size_t end = i + Reach; i < end && i + Vec::Width < text.size();
-             i += Vec::Width)
-            for (auto mask = Vec::mask(Vec::eq(Vec::load(p + i), lt)); mask != 0;
-                 mask &= mask - 1) {
+        for (const std::size_t end = i + Reach; i < end && i + Width < text.size(); i += Width)
+            for (auto mask = equal(p + i, '<'); mask != 0; mask &= mask - 1) {
                 const std::size_t at = i + std::size_t(std::countr_zero(mask));
                 if (follows[static_cast<unsigned char>(p[at + 1])])
                     return at;
@@ -50,12 +62,10 @@ template <typename Vec> struct NearScans {
     /// a whole vector ends at end.
     static std::size_t lastByte(std::string_view text, std::size_t begin, std::size_t& end,
                                 char c) {
-        const auto wanted = Vec::set1(c);
-        const char* p = text.data();
         for (const std::size_t stop = end - std::min(end, Reach);
-             end > begin && end > stop && end >= Vec::Width; end -= Vec::Width) {
-            const std::size_t start = end - Vec::Width;
-            auto mask = Vec::mask(Vec::eq(Vec::load(p + start), wanted));
+             end > begin && end > stop && end >= Width; end -= Width) {
+            const std::size_t start = end - Width;
+            auto mask = equal(text.data() + start, c);
             if (start < begin)
                 mask &= ~0ull << (begin - start); // bytes before the stretch
             if (mask != 0)

@@ -210,6 +210,17 @@ template <typename Near> void checkNearScans() {
                 ASSERT_GE(i, from);
                 ASSERT_EQ(found != view.npos ? found : plainFollowedLt(i), plainFollowedLt(from))
                     << from << " " << text;
+                i = from;
+                const std::size_t lt = Near::firstByte(view, i, '<');
+                ASSERT_GE(i, from);
+                ASSERT_EQ(lt != view.npos ? lt : view.find('<', i), view.find('<', from))
+                    << from << " " << text;
+                if (from + Near::Width <= length) {
+                    std::uint64_t bits = 0;
+                    for (std::size_t k = 0; k < Near::Width; ++k)
+                        bits |= std::uint64_t(view[from + k] == '<') << k;
+                    ASSERT_EQ(Near::equal(view.data() + from, '<'), bits) << from << " " << text;
+                }
             }
             for (std::size_t begin = 0; begin <= length; ++begin)
                 for (std::size_t end : {begin, at, at + 1, length}) {
