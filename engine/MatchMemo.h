@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simd/Near.h"
 #include "simd/Word.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace tagmill::detail {
 
 /// What a walk of the pattern tree found at a "<", kept for the next "<" that is followed by the
 /// same bytes. Markup repeats a few names over and over, and the walk takes a branch at every
-/// byte it looks at; looking a name up here takes a compare of two words of 8 bytes or two. What
+/// byte it looks at; looking a name up here takes a compare of 16 bytes or two. What
 /// the walk found depends only on the bytes it looked at, so the key is those bytes, and at least
 /// the whole name with the byte that ends it: a different name can never be taken for a kept one.
 template <typename Match> class MatchMemo {
@@ -22,11 +23,10 @@ public:
 
     /// The matches kept for the 16 bytes at p, whose first is the "<"; null when none are.
     const std::vector<Match>* find(const char* p) const {
-        const Key bytes = load(p);
         const Entry* set = &m_entries[setOf(p)];
-        if (set[0].holds(bytes))
+        if (set[0].holds(p))
             return &set[0].matches;
-        if (set[1].holds(bytes))
+        if (set[1].holds(p))
             return &set[1].matches;
         return nullptr;
     }
@@ -34,31 +34,28 @@ public:
     /// Keeps what the walk from the "<" at p found after looking at its first `examined` bytes,
     /// unless the key would be longer than 16 bytes.
     void keep(const char* p, std::size_t examined, const std::vector<Match>& matches) {
-        const Key bytes = load(p);
-        const std::size_t length = std::max(examined, nameEnd(bytes) + 1);
+        const std::size_t length = std::max(examined, nameEnd(p) + 1);
         if (length > KeyBytes)
             return;
-        std::array<char, KeyBytes> used{};
-        std::memset(used.data(), 0xFF, length);
         // The newest goes first and the one before it second, so two names that share a set
         // and come in turn both stay.
         Entry* set = &m_entries[setOf(p)];
         std::swap(set[0], set[1]);
-        set[0].used = load(used.data());
-        set[0].key = {bytes[0] & set[0].used[0], bytes[1] & set[0].used[1]};
+        for (std::size_t k = 0; k < KeyBytes; ++k) {
+            set[0].used[k] = k < length ? char(0xFF) : 0;
+            set[0].key[k] = p[k] & set[0].used[k];
+        }
         set[0].matches = matches;
     }
 
 private:
-    using Key = std::array<std::uint64_t, 2>;
+    static_assert(simd::Near::Width == KeyBytes);
 
-    static Key load(const char* p) { return {simd::word::load(p), simd::word::load(p + 8)}; }
-
-    // Where the name after "<" or "</" ends: its first space, control character, ">" or "/".
-    // 16 when it runs on.
-    static std::size_t nameEnd(const Key& bytes) {
+    // Where the name after "<" or "</" at p ends: its first space, control character, ">" or
+    // "/". 16 when it runs on.
+    static std::size_t nameEnd(const char* p) {
         for (std::size_t half = 0; half < 2; ++half) {
-            const std::uint64_t word = bytes[half];
+            const std::uint64_t word = simd::word::load(p + 8 * half);
             auto ends = simd::word::below(word, 0x21) | simd::word::equal(word, '>') |
                         simd::word::equal(word, '/');
             if (half == 0)
@@ -79,12 +76,13 @@ private:
     }
 
     struct Entry {
-        Key key{}; // never a key: every key starts with "<"
-        Key used{~0ull, ~0ull};
+        // Never a key: every key starts with "<", and a key's first byte is always used.
+        std::array<char, KeyBytes> key{};
+        std::array<char, KeyBytes> used{char(0xFF)};
         std::vector<Match> matches;
 
-        bool holds(const Key& bytes) const {
-            return (((bytes[0] & used[0]) ^ key[0]) | ((bytes[1] & used[1]) ^ key[1])) == 0;
+        bool holds(const char* p) const {
+            return simd::Near::sameWhereUsed(p, key.data(), used.data());
         }
     };
     static constexpr int SetBits = 7;

@@ -131,7 +131,9 @@ private:
         std::basic_string_view<Char> text;
         std::size_t stream;
         Out& out;
-        void value(std::size_t start, std::size_t length) {
+        // Inline into the search: as a call it saved and restored the search's registers once
+        // per value.
+        [[gnu::always_inline]] void value(std::size_t start, std::size_t length) {
             out.value(stream, text.substr(start, length));
         }
         void failure(const QString& description) { out.failure(stream, description); }

@@ -32,6 +32,13 @@ template <typename Vec> struct NearScans {
         return Vec::mask(Vec::eq(Vec::load(p), Vec::set1(c)));
     }
 
+    /// Whether the Width bytes at p are those of `key` wherever the bytes of `used` are 0xFF;
+    /// the other bytes of `used` are 0 and those of `key` there 0 too.
+    static bool sameWhereUsed(const char* p, const char* key, const char* used) {
+        constexpr std::uint64_t All = (1ull << Width) - 1;
+        return Vec::mask(Vec::eq(Vec::and_(Vec::load(p), Vec::load(used)), Vec::load(key))) == All;
+    }
+
     /// The first c from i on, among the next Reach bytes; npos when there is none, with i left
     /// at the first byte not looked at. Looks only at whole vectors.
     static std::size_t firstByte(std::string_view text, std::size_t& i, char c) {
