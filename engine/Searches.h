@@ -76,16 +76,15 @@ std::size_t lastEndTag(std::basic_string_view<Char> text, std::size_t begin, std
 // short text without markup, and are then looked at for both in one load.
 inline bool shortContentWithoutMarkup(std::string_view text, std::size_t start, std::size_t close,
                                       std::size_t& from) {
-    static_assert(simd::Near::Width == 16);
     if (close - start > 16 || close < 16)
         return false;
     // The 16 bytes ending at close; the content is their last close - start.
     const char* last16 = text.data() + close - 16;
-    const std::uint64_t content = 0xFFFF & ~0ull << (16 - (close - start));
+    const std::uint32_t content = 0xFFFF & ~0u << (16 - (close - start));
     if ((simd::Near::equal(last16, '<') & content) != 0)
         return false;
-    const std::uint64_t gts = simd::Near::equal(last16, '>') & content;
-    from = gts == 0 ? start : close - 16 + std::size_t(63 - std::countl_zero(gts)) + 1;
+    const std::uint32_t gts = simd::Near::equal(last16, '>') & content;
+    from = gts == 0 ? start : close - 16 + std::size_t(31 - std::countl_zero(gts)) + 1;
     return true;
 }
 inline bool shortContentWithoutMarkup(std::u16string_view, std::size_t, std::size_t, std::size_t&) {

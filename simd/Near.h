@@ -6,7 +6,6 @@
 // chosen implementation would cost more than the look. Beyond them the caller goes on with the
 // kernels. TAGMILL_SIMD leaves these alone: they use nothing the build does not assume.
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -24,18 +23,20 @@ namespace tagmill::simd {
 
 template <typename Vec> struct NearScans {
     static constexpr std::size_t Width = Vec::Width;
+    static_assert(Width == 16);
     static constexpr std::size_t Reach = 64;
     static constexpr auto npos = std::string_view::npos;
 
-    /// A bit for each of the Width bytes at p that is c, the first byte lowest.
-    static std::uint64_t equal(const char* p, char c) {
-        return Vec::mask(Vec::eq(Vec::load(p), Vec::set1(c)));
+    /// A bit for each of the Width bytes at p that is c, the first byte lowest. Every build's
+    /// own vector holds 16 bytes, so the bits fit 32, whose shifts cost less than 64.
+    static std::uint32_t equal(const char* p, char c) {
+        return std::uint32_t(Vec::mask(Vec::eq(Vec::load(p), Vec::set1(c))));
     }
 
     /// Whether the Width bytes at p are those of `key` wherever the bytes of `used` are 0xFF;
     /// the other bytes of `used` are 0 and those of `key` there 0 too.
     static bool sameWhereUsed(const char* p, const char* key, const char* used) {
-        constexpr std::uint64_t All = (1ull << Width) - 1;
+        constexpr std::uint32_t All = (1u << Width) - 1;
         return Vec::mask(Vec::eq(Vec::and_(Vec::load(p), Vec::load(used)), Vec::load(key))) == All;
     }
 
@@ -69,14 +70,14 @@ template <typename Vec> struct NearScans {
     /// a whole vector ends at end.
     static std::size_t lastByte(std::string_view text, std::size_t begin, std::size_t& end,
                                 char c) {
-        for (const std::size_t stop = end - std::min(end, Reach);
-             end > begin && end > stop && end >= Width; end -= Width) {
+        for (const std::size_t from = end; end > begin && end >= Width && from - end < Reach;
+             end -= Width) {
             const std::size_t start = end - Width;
             auto mask = equal(text.data() + start, c);
             if (start < begin)
-                mask &= ~0ull << (begin - start); // bytes before the stretch
+                mask &= ~0u << (begin - start); // bytes before the stretch
             if (mask != 0)
-                return start + std::size_t(63 - std::countl_zero(mask));
+                return start + std::size_t(31 - std::countl_zero(mask));
         }
         return npos;
     }
