@@ -2,7 +2,10 @@
 
 // The kernels, written once over a vector type. Each implementation's file includes its vector
 // type and then this header; everything here sits in an unnamed namespace, so that a build for
-// one instruction set can never stand in for another's at link time.
+// one instruction set can never stand in for another's at link time. The vector types every
+// processor of the build's kind has (SSE2, NEON, plain C++) stand in headers of their own, since
+// the inline looks of Near.h use them too: only AVX2's file is compiled for more than that, and
+// it must never include them, or its copies of their inline functions could serve the others.
 //
 // The vector type gives Width (16 or 32 bytes), its register type V, and set1, load, store,
 // table (16 bytes in every lane), or_, and_, andNot (a & ~b), xor_, eq, min and subSat
