@@ -75,7 +75,9 @@ private:
         return std::size_t((first * 0x9E3779B1u) >> (32 - SetBits)) * 2;
     }
 
-    struct Entry {
+    // An entry fills one cache line: a look up reads no line twice, and finding an entry is a
+    // shift. Packed to 56 bytes, the search with many tags took 2% longer.
+    struct alignas(64) Entry {
         // Never a key: every key starts with "<", and a key's first byte is always used.
         std::array<char, KeyBytes> key{};
         std::array<char, KeyBytes> used{char(0xFF)};
