@@ -1,9 +1,11 @@
 #include "output/JsonLines.h"
 
 #include "simd/Implementation.h"
+#include "simd/Near.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -49,6 +51,24 @@ char* writeEscape(char* to, char c) {
     return to + escape.size;
 }
 
+// Copies the bytes from `begin` on, up to `end` or the first byte to escape, to `to`, which has
+// room for them and CopySlack bytes more; returns how many. The runs between escapes are mostly
+// short (an attribute's value between its quotation marks): the first 16 bytes are looked at
+// inline, and only a longer run calls the chosen implementation.
+std::size_t copyPlain(char* to, std::string_view text, std::size_t begin, std::size_t end,
+                      const simd::Kernels& kernels) {
+    using simd::Near;
+    if (text.size() - begin < Near::Width)
+        return kernels.copyJsonPlain(to, text.data() + begin, end - begin, text.size() - begin);
+    std::memcpy(to, text.data() + begin, Near::Width);
+    const std::uint32_t specials = Near::jsonSpecials(text.data() + begin);
+    if (specials != 0 || end - begin <= Near::Width)
+        return std::min(std::size_t(std::countr_zero(specials)), end - begin);
+    const std::size_t from = begin + Near::Width;
+    return Near::Width + kernels.copyJsonPlain(to + Near::Width, text.data() + from, end - from,
+                                               text.size() - from);
+}
+
 // Writes the escaped bytes [begin, end) of the text at `to`, which has room for them and
 // CopySlack bytes more; returns the end. Plain runs are copied a vector at a time, tested in
 // the same load, so a value without special bytes is one copy a vector.
@@ -56,8 +76,7 @@ char* writeEscape(char* to, char c) {
                                          std::size_t end) {
     const simd::Kernels& kernels = simd::kernels();
     while (begin < end) {
-        const std::size_t plain =
-            kernels.copyJsonPlain(to, text.data() + begin, end - begin, text.size() - begin);
+        const std::size_t plain = copyPlain(to, text, begin, end, kernels);
         to += plain;
         begin += plain;
         if (begin < end)
@@ -98,6 +117,17 @@ inline char* writePlain(char* to, std::string_view text, std::size_t begin, std:
     return to + (end - begin);
 }
 
+// Where the first byte to escape stands from `from` on; the text's size when none does. In rows
+// that hold quotation marks the next one mostly stands within a value or two: the next few dozen
+// bytes are looked at inline first.
+std::size_t nextSpecial(std::string_view text, std::size_t from, const simd::Kernels& kernels) {
+    std::size_t i = from;
+    if (const std::size_t at = simd::Near::firstJsonSpecial(text, i); at != text.npos)
+        return at;
+    const char* end = text.data() + text.size();
+    return std::size_t(kernels.findJsonSpecial(text.data() + i, end) - text.data());
+}
+
 // The most bytes an escape stands in for one byte.
 constexpr std::size_t LongestEscape = 6;
 
@@ -136,8 +166,7 @@ void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
     // Where the next byte to escape stands: the values before it are copied as they are, so that
     // the batch's text is looked at once, a vector at a time, and not a call per value.
     const simd::Kernels& kernels = simd::kernels();
-    const char* const textEnd = text.data() + text.size();
-    std::size_t special = std::size_t(kernels.findJsonSpecial(text.data(), textEnd) - text.data());
+    std::size_t special = nextSpecial(text, 0, kernels);
     std::size_t begin = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t valueEnd = values.endOf(i);
@@ -153,8 +182,7 @@ void writeJsonRows(std::string& out, std::size_t at, std::string_view prefix,
             to = writePlain(to, text, begin, valueEnd);
         } else {
             to = writeJsonEscaped(to, text, begin, valueEnd);
-            special =
-                std::size_t(kernels.findJsonSpecial(text.data() + valueEnd, textEnd) - text.data());
+            special = nextSpecial(text, valueEnd, kernels);
         }
         std::memcpy(to, end, sizeof end);
         to += sizeof end;

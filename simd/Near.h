@@ -40,13 +40,24 @@ template <typename Vec> struct NearScans {
         return Vec::mask(Vec::eq(Vec::and_(Vec::load(p), Vec::load(used)), Vec::load(key))) == All;
     }
 
+    /// A bit for each of the Width bytes at p that JSON must escape: a control character, a
+    /// quotation mark or a backslash.
+    static std::uint32_t jsonSpecials(const char* p) {
+        const auto v = Vec::load(p);
+        const auto controls = Vec::eq(Vec::min(v, Vec::set1(0x1F)), v);
+        const auto marks = Vec::or_(Vec::eq(v, Vec::set1('"')), Vec::eq(v, Vec::set1('\\')));
+        return std::uint32_t(Vec::mask(Vec::or_(controls, marks)));
+    }
+
     /// The first c from i on, among the next Reach bytes; npos when there is none, with i left
     /// at the first byte not looked at. Looks only at whole vectors.
     static std::size_t firstByte(std::string_view text, std::size_t& i, char c) {
-        for (const std::size_t end = i + Reach; i < end && i + Width <= text.size(); i += Width)
-            if (const auto mask = equal(text.data() + i, c); mask != 0)
-                return i + std::size_t(std::countr_zero(mask));
-        return npos;
+        return firstMarked(text, i, [c](const char* p) { return equal(p, c); });
+    }
+
+    /// The first byte from i on that JSON must escape, as firstByte finds c.
+    static std::size_t firstJsonSpecial(std::string_view text, std::size_t& i) {
+        return firstMarked(text, i, jsonSpecials);
     }
 
     /// The first "<" from i on, among the next Reach bytes, whose next byte `follows` lets
@@ -79,6 +90,16 @@ template <typename Vec> struct NearScans {
             if (mask != 0)
                 return start + std::size_t(31 - std::countl_zero(mask));
         }
+        return npos;
+    }
+
+private:
+    // The first byte from i on, among the next Reach bytes, that `marks` gives a bit for.
+    template <typename Marks>
+    static std::size_t firstMarked(std::string_view text, std::size_t& i, Marks marks) {
+        for (const std::size_t end = i + Reach; i < end && i + Width <= text.size(); i += Width)
+            if (const auto mask = marks(text.data() + i); mask != 0)
+                return i + std::size_t(std::countr_zero(mask));
         return npos;
     }
 };

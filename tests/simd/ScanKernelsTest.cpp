@@ -240,9 +240,42 @@ template <typename Near> void checkNearScans() {
         }
 }
 
+// The inline look for the next byte JSON must escape, for each special byte and for the bytes
+// beside them that are not special, at every place around every start.
+template <typename Near> void checkNearJsonLooks() {
+    for (const char c : {'"', '\\', '\x01', '\x1F', '\b', '\x20', '\x7F', '\x80'})
+        for (std::size_t length = 0; length <= LongestText; ++length)
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string text = textWith(length, at, c);
+                const std::string_view view = text;
+                auto plainSpecial = [&](std::size_t from) {
+                    for (std::size_t k = from; k < view.size(); ++k)
+                        if (isJsonSpecial(view[k]))
+                            return k;
+                    return view.npos;
+                };
+                for (std::size_t from = 0; from <= length; ++from) {
+                    std::size_t i = from;
+                    const std::size_t found = Near::firstJsonSpecial(view, i);
+                    ASSERT_GE(i, from);
+                    ASSERT_EQ(found != view.npos ? found : plainSpecial(i), plainSpecial(from))
+                        << int(c) << " " << from << " " << text;
+                    if (from + Near::Width <= length) {
+                        std::uint64_t bits = 0;
+                        for (std::size_t k = 0; k < Near::Width; ++k)
+                            bits |= std::uint64_t(isJsonSpecial(view[from + k])) << k;
+                        ASSERT_EQ(Near::jsonSpecials(view.data() + from), bits)
+                            << int(c) << " " << from << " " << text;
+                    }
+                }
+            }
+}
+
 TEST(ScanKernels, NearLooksLeaveTheRightPlaceToTheCaller) {
     checkNearScans<Near>();
     checkNearScans<NearScans<Portable>>();
+    checkNearJsonLooks<Near>();
+    checkNearJsonLooks<NearScans<Portable>>();
 }
 
 } // namespace
