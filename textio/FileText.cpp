@@ -12,21 +12,14 @@ namespace tagmill {
 
 namespace {
 
-constexpr qsizetype LongestMark = 4;
-
-QByteArrayView viewOf(std::string_view bytes) {
-    return {bytes.data(), qsizetype(bytes.size())};
-}
+constexpr std::size_t LongestMark = 4;
 
 std::string_view viewOf(const QByteArray& bytes) {
     return {bytes.constData(), std::size_t(bytes.size())};
 }
 
-// Empties the bytes and keeps their memory for the next piece or file. QByteArray::clear() would
-// give the memory back, and a file longer than a piece would then grow its buffer anew, copying
-// what it holds each time.
-void emptyKeepingMemory(QByteArray& bytes) {
-    bytes.resize(0);
+QByteArrayView viewOf(std::string_view bytes) {
+    return {bytes.data(), qsizetype(bytes.size())};
 }
 
 [[noreturn]] void fileChanged() {
@@ -35,23 +28,20 @@ void emptyKeepingMemory(QByteArray& bytes) {
 
 } // namespace
 
-// Appends up to a piece of bytes from the source; how many came (0 at its end). QByteArray
-// leaves the new room uncleared and keeps its capacity when it shrinks.
-std::size_t FileText::readPiece(QByteArray& into) {
-    const qsizetype before = into.size();
-    into.resize(before + qsizetype(m_pieceSize));
-    const std::size_t got = m_source->read(into.data() + before, m_pieceSize);
-    into.resize(before + qsizetype(got));
+// Appends up to a piece of bytes from the source; how many came (0 at its end).
+std::size_t FileText::readPiece(PieceBuffer& into) {
+    const std::size_t got = m_source->read(into.room(m_pieceSize), m_pieceSize);
+    into.grow(got);
     return got;
 }
 
 void FileText::open(ByteSource& source) {
     m_source = &source;
-    emptyKeepingMemory(m_bytes);
+    m_bytes.clear();
     while (m_bytes.size() < LongestMark && readPiece(m_bytes) > 0) {
     }
-    m_encoding = encodingFromMark(m_bytes, m_bytes.size());
-    m_bytes.remove(0, markLength(m_encoding));
+    m_encoding = encodingFromMark(viewOf(m_bytes.view()), qint64(m_bytes.size()));
+    m_bytes.dropFront(std::size_t(markLength(m_encoding)));
     m_firstPending = true;
     m_ended = false;
     m_base = 0;
@@ -71,13 +61,13 @@ bool FileText::readBytes() {
         // are searched as fast as a UTF-8 file's.
         if (std::exchange(m_firstPending, false)) {
             firstBytesAsRaw();
-            m_transcoder.append(viewOf(m_raw), false, m_bytes);
+            m_transcoder.append(m_raw.view(), false, m_bytes);
             return true;
         }
-        emptyKeepingMemory(m_raw);
+        m_raw.clear();
         const std::size_t got = readPiece(m_raw);
         m_ended = got == 0;
-        m_transcoder.append(viewOf(m_raw), m_ended, m_bytes);
+        m_transcoder.append(m_raw.view(), m_ended, m_bytes);
         return !m_ended;
     }
     // The first bytes, held already, are the text's first.
@@ -99,16 +89,16 @@ bool FileText::readUnits() {
             // Non-ASCII letters can only be compared once it is known how the bytes decode.
             decodeAs = readsAsUtf8Throughout() ? TextEncoding::Utf8 : TextEncoding::Narrow;
             m_source->rewind();
-            emptyKeepingMemory(m_raw);
+            m_raw.clear();
         }
         m_decoder.emplace(decodeAs);
-        m_decoder->decode(viewOf(m_raw), false, m_units);
+        m_decoder->decode(m_raw.view(), false, m_units);
         return true;
     }
-    emptyKeepingMemory(m_raw);
+    m_raw.clear();
     const std::size_t got = readPiece(m_raw);
     m_ended = got == 0;
-    m_decoder->decode(viewOf(m_raw), m_ended, m_units);
+    m_decoder->decode(m_raw.view(), m_ended, m_units);
     return !m_ended;
 }
 
@@ -116,17 +106,17 @@ bool FileText::readUnits() {
 // become the first piece that is decoded.
 void FileText::firstBytesAsRaw() {
     std::swap(m_raw, m_bytes);
-    emptyKeepingMemory(m_bytes);
+    m_bytes.clear();
 }
 
 // Reads the file to its end.
 bool FileText::readsAsUtf8Throughout() {
     Utf8Validator validator;
-    validator.add(viewOf(m_raw), false);
+    validator.add(m_raw.view(), false);
     for (;;) {
-        emptyKeepingMemory(m_raw);
+        m_raw.clear();
         const std::size_t got = readPiece(m_raw);
-        validator.add(viewOf(m_raw), got == 0);
+        validator.add(m_raw.view(), got == 0);
         if (got == 0 || !validator.valid())
             return validator.valid();
     }
@@ -138,7 +128,7 @@ void FileText::keepFrom(std::uint64_t position) {
     if (m_decoder)
         m_units.erase(0, std::size_t(position - m_base));
     else
-        m_bytes.remove(0, qsizetype(position - m_base));
+        m_bytes.dropFront(std::size_t(position - m_base));
     m_base = position;
 }
 
@@ -156,18 +146,18 @@ std::string FileText::bytesBetween(std::uint64_t from, std::uint64_t to) {
 std::string FileText::transcodedBetween(std::uint64_t from, std::uint64_t to) {
     Utf16Transcoder transcoder;
     std::string piece(m_pieceSize, '\0');
-    QByteArray text;
+    PieceBuffer text;
     std::string between;
     std::uint64_t offset = std::uint64_t(markLength(m_encoding));
     for (std::uint64_t written = 0; written < to;) {
         const std::size_t got = m_source->readAt(offset, piece.data(), piece.size());
         offset += got;
-        emptyKeepingMemory(text);
+        text.clear();
         transcoder.append(std::string_view(piece.data(), got), got == 0, text);
         const std::uint64_t start = std::max(from, written);
         const std::uint64_t end = std::min(to, written + std::uint64_t(text.size()));
         if (start < end)
-            between.append(text.constData() + (start - written), std::size_t(end - start));
+            between.append(text.view().data() + (start - written), std::size_t(end - start));
         written += std::uint64_t(text.size());
         if (got == 0)
             break;

@@ -4,6 +4,7 @@
 // Windows-1252 and UTF-16 decoding, reading again, and the reader of a whole file's text that
 // the lists use too. May include simd/ only.
 
+#include "textio/PieceBuffer.h"
 #include "textio/StreamDecoder.h"
 #include "textio/TextEncoding.h"
 #include "textio/Utf16Transcoder.h"
@@ -48,7 +49,7 @@ public:
     /// more, its last text then being held. Each file is read in one form only.
     bool readBytes();
     bool readUnits();
-    std::string_view bytes() const { return {m_bytes.constData(), std::size_t(m_bytes.size())}; }
+    std::string_view bytes() const { return m_bytes.view(); }
     std::u16string_view units() const { return m_units; }
     std::uint64_t base() const { return m_base; }
     /// Forgets the text before the position, which the search no longer needs.
@@ -81,7 +82,7 @@ private:
     void firstBytesAsRaw();
     bool readsAsUtf8Throughout();
     std::string transcodedBetween(std::uint64_t from, std::uint64_t to);
-    std::size_t readPiece(QByteArray& into);
+    std::size_t readPiece(PieceBuffer& into);
 
     std::size_t m_pieceSize;
     ByteSource* m_source = nullptr;
@@ -90,8 +91,8 @@ private:
     bool m_ended = false;
     std::uint64_t m_base = 0;
 
-    QByteArray m_raw; // the bytes of a piece that becomes text in another form
-    QByteArray m_bytes;
+    PieceBuffer m_raw; // the bytes of a piece that becomes text in another form
+    PieceBuffer m_bytes;
     std::u16string m_units;
     Utf16Transcoder m_transcoder;
     std::optional<StreamDecoder> m_decoder;

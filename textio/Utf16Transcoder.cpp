@@ -55,7 +55,7 @@ char* putCharacter(char* to, const char* units, std::size_t& i, std::size_t end)
 
 } // namespace
 
-void Utf16Transcoder::append(std::string_view bytes, bool atEnd, QByteArray& out) {
+void Utf16Transcoder::append(std::string_view bytes, bool atEnd, PieceBuffer& out) {
     std::string_view all = bytes;
     if (!m_pending.empty()) {
         m_joined.assign(m_pending).append(bytes);
@@ -67,9 +67,8 @@ void Utf16Transcoder::append(std::string_view bytes, bool atEnd, QByteArray& out
     if (!atEnd && units > 0 && isHigh(unitAt(all.data() + 2 * (units - 1))))
         --units;
     // Each unit takes at most 3 bytes; a pair takes 4.
-    const auto at = std::size_t(out.size());
-    out.resize(qsizetype(at + 3 * units + 3));
-    char* to = out.data() + at;
+    char* const start = out.room(3 * units + 3);
+    char* to = start;
     const simd::Kernels& kernels = simd::kernels();
     for (std::size_t i = 0; i < units;) {
         const std::size_t ascii = kernels.narrowAscii16(all.data() + 2 * i, units - i, to);
@@ -80,7 +79,7 @@ void Utf16Transcoder::append(std::string_view bytes, bool atEnd, QByteArray& out
     }
     if (atEnd && all.size() % 2 != 0)
         to = putUtf8(to, 0xFFFD); // a cut last unit
-    out.resize(qsizetype(to - out.data()));
+    out.grow(std::size_t(to - start));
     if (!atEnd)
         m_pending.assign(all.substr(2 * units));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include "textio/PieceBuffer.h"
 
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@ namespace tagmill {
 class Utf16Transcoder {
 public:
     /// Appends the UTF-8 of the bytes to `out`; atEnd for the file's last bytes.
-    void append(std::string_view bytes, bool atEnd, QByteArray& out);
+    void append(std::string_view bytes, bool atEnd, PieceBuffer& out);
 
 private:
     std::string m_pending;

@@ -18,11 +18,11 @@ namespace {
 
 QByteArray transcoded(const std::string& bytes, std::size_t piece) {
     Utf16Transcoder transcoder;
-    QByteArray out;
+    PieceBuffer out;
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         transcoder.append(std::string_view(bytes).substr(at, piece), false, out);
     transcoder.append({}, true, out);
-    return out;
+    return QByteArray(out.view().data(), qsizetype(out.size()));
 }
 
 std::string units(std::u16string_view text) {
