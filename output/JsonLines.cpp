@@ -53,20 +53,22 @@ char* writeEscape(char* to, char c) {
 
 // Copies the bytes from `begin` on, up to `end` or the first byte to escape, to `to`, which has
 // room for them and CopySlack bytes more; returns how many. The runs between escapes are mostly
-// short (an attribute's value between its quotation marks): the first 16 bytes are looked at
-// inline, and only a longer run calls the chosen implementation.
+// short (an attribute's value between its quotation marks): the first few dozen bytes are looked
+// at inline, and only a longer run calls the chosen implementation.
 std::size_t copyPlain(char* to, std::string_view text, std::size_t begin, std::size_t end,
                       const simd::Kernels& kernels) {
     using simd::Near;
-    if (text.size() - begin < Near::Width)
-        return kernels.copyJsonPlain(to, text.data() + begin, end - begin, text.size() - begin);
-    std::memcpy(to, text.data() + begin, Near::Width);
-    const std::uint32_t specials = Near::jsonSpecials(text.data() + begin);
-    if (specials != 0 || end - begin <= Near::Width)
-        return std::min(std::size_t(std::countr_zero(specials)), end - begin);
-    const std::size_t from = begin + Near::Width;
-    return Near::Width + kernels.copyJsonPlain(to + Near::Width, text.data() + from, end - from,
-                                               text.size() - from);
+    std::size_t done = 0;
+    for (; done < Near::Reach && text.size() - (begin + done) >= Near::Width; done += Near::Width) {
+        const char* from = text.data() + begin + done;
+        std::memcpy(to + done, from, Near::Width);
+        const std::uint32_t specials = Near::jsonSpecials(from);
+        if (specials != 0 || end - begin - done <= Near::Width)
+            return std::min(done + std::size_t(std::countr_zero(specials)), end - begin);
+    }
+    const std::size_t from = begin + done;
+    return done +
+           kernels.copyJsonPlain(to + done, text.data() + from, end - from, text.size() - from);
 }
 
 // Writes the escaped bytes [begin, end) of the text at `to`, which has room for them and

@@ -54,8 +54,9 @@ std::vector<char> jsonSpecialBytes() {
 const char CsvSpecialBytes[] = {',', '"', '\r', '\n'};
 
 // Values shorter than a block of 16, of one block, of one block and a byte, and longer than two
-// blocks with 1, 9 or no bytes after the last whole one.
-const std::size_t LongLengths[] = {15, 16, 17, 33, 41, 48};
+// blocks with 1, 9 or no bytes after the last whole one; and longer than the 64 bytes looked at
+// inline before a call.
+const std::size_t LongLengths[] = {15, 16, 17, 33, 41, 48, 64, 65, 97};
 
 // The escapes look at 16 bytes at a time, and on from just after each special byte: every
 // special byte must be found wherever it stands, alone or after another.
