@@ -23,8 +23,8 @@ char* PieceBuffer::room(std::size_t n) {
     if (m_capacity - m_end >= n && (onBoundary || held > MostMovedToAlign))
         return m_data.get() + m_end;
     // The bytes held go where their end is on a boundary, with room after them for as many bytes
-    // again as held and asked for: bytes held long are then moved a number of times that grows
-    // only with the log of their size.
+    // again as held and asked for: the next move then comes only after at least that many bytes
+    // more, so that on average a byte read is moved about twice at most, however long it stays.
     const std::size_t at = (Alignment - held % Alignment) % Alignment;
     const std::size_t needed = 2 * (held + n) + Alignment;
     if (m_capacity < needed) {
