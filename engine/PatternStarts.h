@@ -46,14 +46,15 @@ public:
     /// "<" near the end of the text counts whenever what follows it is not all there yet.
     std::size_t next(std::string_view text, std::size_t from) const {
         std::size_t i = from;
-        if (m_probes.empty())
-            if (const std::size_t at = simd::Near::firstFollowedLt(text, i, m_follows);
-                at != std::string_view::npos)
-                return at;
-        const std::size_t found =
-            m_probes.empty()
-                ? m_kernels.findFollowedLt(text, i, m_follows)
-                : m_kernels.findProbed(text, i, m_probes.data(), m_probes.size(), m_longestOffset);
+        std::size_t found;
+        if (m_probes.empty()) {
+            found = simd::Near::firstFollowedLt(text, i, m_follows);
+            if (found == std::string_view::npos)
+                found = m_kernels.findFollowedLt(text, i, m_follows);
+        } else {
+            found =
+                m_kernels.findProbed(text, i, m_probes.data(), m_probes.size(), m_longestOffset);
+        }
         if (found != std::string_view::npos)
             return found;
         for (; i < text.size(); ++i)
