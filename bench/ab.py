@@ -113,7 +113,8 @@ def main():
         tags.write("".join(t + "\n" for t in TAGS_200))
         tags.flush()
         print(f"{args.rounds} rounds, medians; before {clis[0]}, after {clis[1]}")
-        print("| Command | Before: wall (CPU) | After: wall (CPU) | After against before: wall, CPU |")
+        print("| Command | Before: wall (CPU) | After: wall (CPU) "
+              "| After against before: wall, CPU |")
         print("|---|---:|---:|---:|")
         for name, extra_env, arguments in rows(clis[1], tags.name, runnable_simds(clis)):
             if args.only not in name:
