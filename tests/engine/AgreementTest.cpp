@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace tagmill;
@@ -55,6 +59,25 @@ constexpr qsizetype TinyPiecesUpTo = 2048;
 const ExtractionOption Options[] = {ExtractionOption::TagAndValue, ExtractionOption::ValueOnly,
                                     ExtractionOption::WholeLine, ExtractionOption::Quoted};
 
+// One extractor for each tag set, option and piece size, kept from file to file as a worker
+// keeps its own through a run. A fresh one for every file would spend most of the test under
+// the sanitizers mapping and unmapping its piece buffers; what an extractor keeps from one file
+// may never change what the next gives, and every file is still held against the rules.
+class Extractors {
+public:
+    FileExtractor& get(const QStringList& tags, ExtractionOption option, std::size_t pieceSize) {
+        std::unique_ptr<FileExtractor>& kept = m_kept[{tags, option, pieceSize}];
+        if (!kept)
+            kept = std::make_unique<FileExtractor>(option, tags, pieceSize);
+        return *kept;
+    }
+
+private:
+    std::map<std::tuple<QStringList, ExtractionOption, std::size_t>,
+             std::unique_ptr<FileExtractor>>
+        m_kept;
+};
+
 QString describe(const QString& text, FileForm form, ExtractionOption option,
                  const QStringList& tags) {
     return QString("form %1, option %2, tags [%3], text %4")
@@ -64,7 +87,7 @@ QString describe(const QString& text, FileForm form, ExtractionOption option,
         .arg(text.left(300));
 }
 
-void checkFile(const QString& text, FileForm form, const QString& path,
+void checkFile(Extractors& extractors, const QString& text, FileForm form, const QString& path,
                const QList<QStringList>& tagSets = TagSets) {
     const auto bytes = encodeAs(text, form);
     if (!bytes)
@@ -88,7 +111,7 @@ void checkFile(const QString& text, FileForm form, const QString& path,
                     continue;
                 SCOPED_TRACE(pieceSize);
                 Collected fast;
-                FileExtractor(option, tags, pieceSize).extract(*bytes, fast);
+                extractors.get(tags, option, pieceSize).extract(*bytes, fast);
                 ASSERT_EQ(fast.found, expected.values);
                 ASSERT_EQ(fast.failures, expected.failures);
             }
@@ -135,10 +158,11 @@ TEST(Agreement, OneExtractorGoesThroughFileAfterFile) {
 TEST(Agreement, RandomSmallFilesInEveryEncoding) {
     QRandomGenerator random(20261210);
     QTemporaryDir dir;
+    Extractors extractors;
     for (int round = 0; round < 150; ++round) {
         const QString text = randomMarkup(random, int(random.bounded(0, 60)));
         for (FileForm form : AllFileForms)
-            checkFile(text, form, dir.filePath("f.xml"));
+            checkFile(extractors, text, form, dir.filePath("f.xml"));
     }
 }
 
@@ -163,21 +187,23 @@ TEST(Agreement, RandomFilesWithLettersBeyondTheBmp) {
         {"\U00010400"}, {"\U00010428"}, {"\U0001E900", "a"}, {"x\U00010401"}};
     QRandomGenerator random(31);
     QTemporaryDir dir;
+    Extractors extractors;
     for (int round = 0; round < 150; ++round) {
         const QString text = randomMarkup(random, int(random.bounded(0, 40)), pieces);
         for (FileForm form : AllFileForms)
-            checkFile(text, form, dir.filePath("f.xml"), tagSets);
+            checkFile(extractors, text, form, dir.filePath("f.xml"), tagSets);
     }
 }
 
 TEST(Agreement, FilesLongerThanOneBlock) {
     QRandomGenerator random(7);
     QTemporaryDir dir;
+    Extractors extractors;
     for (int round = 0; round < 3; ++round) {
         const QString text = randomMarkup(random, 40000);
         ASSERT_GT(text.size(), BlockSize);
         for (FileForm form : AllFileForms)
-            checkFile(text, form, dir.filePath("big.xml"));
+            checkFile(extractors, text, form, dir.filePath("big.xml"));
     }
 }
 

@@ -53,7 +53,7 @@ TEST(TextEncoding, MalformedSequencesBecomeReplacementCharacters) {
               QString::fromUtf8("\xF0\x9F\x98\x80")); // a valid pair stays
 }
 
-TEST(Utf8Check, EdgesOfWellFormedUtf8) {
+TEST(Utf8Verdict, EdgesOfWellFormedUtf8) {
     struct Case {
         QByteArray bytes;
         bool valid;
@@ -77,7 +77,7 @@ TEST(Utf8Check, EdgesOfWellFormedUtf8) {
         EXPECT_EQ(isValidUtf8(c.bytes.toStdString()), c.valid) << c.bytes.toHex().constData();
 }
 
-TEST(Utf8Check, AgreesWithQtOnRandomBytes) {
+TEST(Utf8Verdict, AgreesWithQtOnRandomBytes) {
     QRandomGenerator random(5);
     const char alphabet[] = {'a',    '<',    '\x80', '\xBF', '\xC3', '\xA9', '\xE2', '\x82',
                              '\xAC', '\xED', '\xA0', '\xF0', '\x9F', '\xF4', '\x90', '\xFF'};
