@@ -2,11 +2,14 @@
 """Times each stage of .ci/run on a fresh clone of one commit.
 
     bench/ci_time.py [COMMIT [WORK_DIR]]
+    bench/ci_time.py --in CHECKOUT
 
 Clones this repository at COMMIT (HEAD when left out) into a new folder under WORK_DIR (the
 system's temporary folder when left out), runs its .ci/run there with every line of output
 stamped with the seconds since the start, keeps that log beside the clone, and prints one table
 row per stage: each configure, build and test run of each build folder, in the order they ran.
+With --in it runs .ci/run again in a checkout it made before, build folders and all: the time
+of the test command after a change.
 
 The stages are read off the output itself (CMake's "Build files have been written to", CTest's
 "Test project" and "Total Test time"), so the same command times any commit, this one's scripts
@@ -93,10 +96,14 @@ def stages(lines, checkout):
 
 
 def main():
-    commit = sys.argv[1] if len(sys.argv) > 1 else "HEAD"
-    work_dir = sys.argv[2] if len(sys.argv) > 2 else None
-    checkout = clone(commit, work_dir)
-    log_path = checkout.parent / "ci.log"
+    if sys.argv[1:2] == ["--in"]:
+        checkout = pathlib.Path(sys.argv[2]).resolve()
+        log_path = checkout.parent / "ci-again.log"
+    else:
+        commit = sys.argv[1] if len(sys.argv) > 1 else "HEAD"
+        work_dir = sys.argv[2] if len(sys.argv) > 2 else None
+        checkout = clone(commit, work_dir)
+        log_path = checkout.parent / "ci.log"
     status = run_stamped(checkout, log_path)
     print(f"\nLog: {log_path}\n")
     print("| stage | time | |")

@@ -246,6 +246,9 @@ namespace {
 // library. Every place of each mark, in stretches on both sides of the switch, must give what
 // plain searches of the same text give.
 TEST(ValueOnly, FindsTheMarksWhereverTheyStandInShortAndLongStretches) {
+    // One extractor through all the texts, as a worker goes through its files: a fresh one for
+    // each would spend most of the test under the sanitizers on its piece buffers.
+    FileExtractor extractor(ExtractionOption::ValueOnly, {"t"});
     for (int length = 0; length <= 100; ++length) {
         for (int at = 0; at < length; ++at) {
             // Something before the element, so that the search for its ">" starts on the way.
@@ -269,8 +272,7 @@ TEST(ValueOnly, FindsTheMarksWhereverTheyStandInShortAndLongStretches) {
                 const QString expected =
                     QString::fromStdString(std::string(raw.substr(from, end - from)));
                 Collected sink;
-                FileExtractor(ExtractionOption::ValueOnly, {"t"})
-                    .extract(QByteArrayView(text.data(), qsizetype(text.size())), sink);
+                extractor.extract(QByteArrayView(text.data(), qsizetype(text.size())), sink);
                 ASSERT_EQ(sink.found, QStringList{expected}) << text;
             }
         }
