@@ -19,8 +19,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # that cannot be told.
 labels_for() {
     case $1 in
-    *.md | docs/* | bench/* | examples/* | tests/emulation/*) ;;
+    *.md | docs/* | bench/* | tests/emulation/*) ;;
     fuzz/*) echo fuzz ;;
+    examples/*) echo cli_tests ;;
     tests/layers/*) echo layers ;;
     tests/install/* | packaging/*) echo package ;;
     tests/reference/*.cpp) echo reference_tests textio_tests engine_tests cli_tests ;;
