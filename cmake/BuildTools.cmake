@@ -1,6 +1,11 @@
 # Faster builds with what the machine has, neither of which changes what is built: ccache in
 # front of the compiler, and mold, else lld, in place of the system's linker. The targets with
-# many units precompile the headers most of them include (target_precompile_headers).
+# many units precompile the headers most of them include (target_precompile_headers), for clang
+# only: GCC's precompiled headers are large enough that loading one into every unit took longer
+# than parsing the headers (a release build from scratch, 403 s with them, 368 s without).
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+endif()
 find_program(TAGMILL_CCACHE ccache)
 if(TAGMILL_CCACHE)
     # Paths below the sources are hashed relative to them and the build folder is left out of

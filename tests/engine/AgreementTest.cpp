@@ -87,8 +87,29 @@ QString describe(const QString& text, FileForm form, ExtractionOption option,
         .arg(text.left(300));
 }
 
-void checkFile(Extractors& extractors, const QString& text, FileForm form, const QString& path,
-               const QList<QStringList>& tagSets = TagSets) {
+// What the rules give for one decoded text, kept while the same text comes again in another
+// encoding: every encoding of a text decodes to that text, and the rules see only the text.
+class Expectations {
+public:
+    const OracleResult& get(const QString& decoded, const QStringList& tags,
+                            ExtractionOption option) {
+        if (decoded != m_text) {
+            m_text = decoded;
+            m_results.clear();
+        }
+        auto [kept, isNew] = m_results.try_emplace({tags, option});
+        if (isNew)
+            kept->second = oracleExtract(option, decoded, tags);
+        return kept->second;
+    }
+
+private:
+    QString m_text;
+    std::map<std::pair<QStringList, ExtractionOption>, OracleResult> m_results;
+};
+
+void checkFile(Extractors& extractors, Expectations& expectations, const QString& text,
+               FileForm form, const QString& path, const QList<QStringList>& tagSets = TagSets) {
     const auto bytes = encodeAs(text, form);
     if (!bytes)
         return;
@@ -100,10 +121,12 @@ void checkFile(Extractors& extractors, const QString& text, FileForm form, const
     // bytes that happen to be valid UTF-8 are read as UTF-8, so the oracle works on the decoded
     // text, not on the generated one.
     const QString decoded = referenceDecode(*bytes);
+    const QStringList lines = LoadFileLines(path);
+    const QStringList blocks = LoadFileBlocks(path);
 
     for (const QStringList& tags : tagSets) {
         for (ExtractionOption option : Options) {
-            const OracleResult expected = oracleExtract(option, decoded, tags);
+            const OracleResult& expected = expectations.get(decoded, tags, option);
             SCOPED_TRACE(describe(text, form, option, tags).toStdString());
 
             for (std::size_t pieceSize : PieceSizes) {
@@ -118,10 +141,9 @@ void checkFile(Extractors& extractors, const QString& text, FileForm form, const
 
             QStringList viaReaders;
             int readerFailures = 0;
-            const QStringList units =
-                option == ExtractionOption::WholeLine ? LoadFileLines(path) : LoadFileBlocks(path);
             ExtractValues(
-                option, units, tags, [&](const QString& v) { viaReaders.append(v); }, [] {},
+                option, option == ExtractionOption::WholeLine ? lines : blocks, tags,
+                [&](const QString& v) { viaReaders.append(v); }, [] {},
                 [&](const QString&) { ++readerFailures; });
             ASSERT_EQ(viaReaders, expected.values);
             ASSERT_EQ(readerFailures, expected.failures);
@@ -159,10 +181,11 @@ TEST(Agreement, RandomSmallFilesInEveryEncoding) {
     QRandomGenerator random(20261210);
     QTemporaryDir dir;
     Extractors extractors;
+    Expectations expectations;
     for (int round = 0; round < 150; ++round) {
         const QString text = randomMarkup(random, int(random.bounded(0, 60)));
         for (FileForm form : AllFileForms)
-            checkFile(extractors, text, form, dir.filePath("f.xml"));
+            checkFile(extractors, expectations, text, form, dir.filePath("f.xml"));
     }
 }
 
@@ -188,10 +211,11 @@ TEST(Agreement, RandomFilesWithLettersBeyondTheBmp) {
     QRandomGenerator random(31);
     QTemporaryDir dir;
     Extractors extractors;
+    Expectations expectations;
     for (int round = 0; round < 150; ++round) {
         const QString text = randomMarkup(random, int(random.bounded(0, 40)), pieces);
         for (FileForm form : AllFileForms)
-            checkFile(extractors, text, form, dir.filePath("f.xml"), tagSets);
+            checkFile(extractors, expectations, text, form, dir.filePath("f.xml"), tagSets);
     }
 }
 
@@ -199,11 +223,12 @@ TEST(Agreement, FilesLongerThanOneBlock) {
     QRandomGenerator random(7);
     QTemporaryDir dir;
     Extractors extractors;
+    Expectations expectations;
     for (int round = 0; round < 3; ++round) {
         const QString text = randomMarkup(random, 40000);
         ASSERT_GT(text.size(), BlockSize);
         for (FileForm form : AllFileForms)
-            checkFile(extractors, text, form, dir.filePath("big.xml"));
+            checkFile(extractors, expectations, text, form, dir.filePath("big.xml"));
     }
 }
 
