@@ -1,5 +1,6 @@
 #include "cli/Destination.h"
 
+#include "cli/StandardDescriptors.h"
 #include "textio/SystemError.h"
 
 #include <sys/stat.h>
@@ -65,9 +66,13 @@ int Destination::watchedDescriptor() const {
     return m_streams ? STDOUT_FILENO : -1;
 }
 
+// Standard output that was closed holds /dev/null, where rows would go unseen.
 bool Destination::open() {
-    if (!m_file)
-        return true;
+    if (!m_file) {
+        if (wasClosedAtStart(STDOUT_FILENO))
+            fail(systemErrorText(EBADF));
+        return ok();
+    }
     if (const QString reason = m_file->open(); !reason.isEmpty())
         fail(reason);
     return ok();

@@ -10,10 +10,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <functional>
+#include <vector>
 
 namespace tagmill::cli {
 
 namespace {
+
+// Nothing longer can be a path the system opens, or a tag a run can take; nor can more tags.
+constexpr qsizetype LongestPath = PATH_MAX;
+constexpr qsizetype LongestTag = 64 * 1024;
+constexpr qsizetype MostTags = 1000000;
 
 bool isStandardInput(const QString& name) {
     return name == QLatin1String("-");
@@ -30,17 +38,6 @@ template <typename Read> auto readNamed(const QString& name, Read read) {
 
 ListSeparator separatorOf(const CommandLine& line) {
     return line.nulSeparated ? ListSeparator::Nul : ListSeparator::Lines;
-}
-
-QStringList loadList(const QString& path, ListSeparator separator) {
-    return readNamed(path, [&] {
-        QByteArray bytes;
-        if (isStandardInput(path))
-            bytes = readStandardInput();
-        else if (!readWholeStream(path, bytes))
-            throw ListFileError(path, ListFileNotFound);
-        return ListEntries(std::move(bytes), separator);
-    });
 }
 
 int openList(const QString& path) {
@@ -66,6 +63,50 @@ bool waitForBytes(int fd, const std::stop_token& stop) {
     return false;
 }
 
+// Reads the list to its end as it comes, handing on its entries as they end; false when asked
+// to stop first.
+bool readList(int fd, ListStream& list, const std::function<void(const QStringList&)>& hand,
+              std::stop_token stop) {
+    std::vector<char> buffer(1 << 16);
+    while (waitForBytes(fd, stop)) {
+        const std::size_t got = readPiece(fd, buffer.data(), buffer.size());
+        if (got == 0) {
+            hand(list.finish());
+            return true;
+        }
+        if (const QStringList entries = list.take({buffer.data(), qsizetype(got)});
+            !entries.isEmpty())
+            hand(entries);
+    }
+    return false;
+}
+
+// An endless list, /dev/zero say, must end with a message rather than with all of memory.
+QStringList loadTags(const QString& path, ListSeparator separator) {
+    const int fd = openList(path);
+    QStringList tags;
+    try {
+        readNamed(path, [&] {
+            ListStream list(separator, LongestTag);
+            readList(
+                fd, list,
+                [&tags](const QStringList& entries) {
+                    tags += entries;
+                    if (tags.size() > MostTags)
+                        throw FileError(QStringLiteral("More than %1 tags").arg(MostTags));
+                },
+                {});
+        });
+    } catch (...) {
+        if (fd != STDIN_FILENO)
+            ::close(fd);
+        throw;
+    }
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return tags;
+}
+
 } // namespace
 
 Inputs::Inputs(const CommandLine& line) : m_line(line) {
@@ -74,7 +115,7 @@ Inputs::Inputs(const CommandLine& line) : m_line(line) {
             if (source.kind == Source::Kind::Tag)
                 m_tags.append(source.text);
             else if (source.kind == Source::Kind::TagList)
-                m_tags += loadList(source.text, separatorOf(line));
+                m_tags += loadTags(source.text, separatorOf(line));
             else if (source.kind == Source::Kind::FileList)
                 m_lists.push_back(openList(source.text));
             else if (source.kind == Source::Kind::File && isStandardInput(source.text) &&
@@ -131,18 +172,8 @@ void Inputs::feed(const EntryTarget& target, std::stop_token stop) {
 void Inputs::feedList(const Source& source, int fd, const EntryTarget& target,
                       std::stop_token stop) {
     readNamed(source.text, [&] {
-        ListStream list(separatorOf(m_line));
-        std::vector<char> buffer(1 << 16);
-        while (waitForBytes(fd, stop)) {
-            const std::size_t got = readPiece(fd, buffer.data(), buffer.size());
-            if (got == 0) {
-                target.entries(list.finish());
-                return;
-            }
-            if (const QStringList entries = list.take({buffer.data(), qsizetype(got)});
-                !entries.isEmpty())
-                target.entries(entries);
-        }
+        ListStream list(separatorOf(m_line), LongestPath);
+        readList(fd, list, target.entries, stop);
     });
 }
 

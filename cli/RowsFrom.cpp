@@ -1,6 +1,7 @@
 #include "cli/RowsFrom.h"
 
 #include "cli/RowOutput.h"
+#include "cli/StandardDescriptors.h"
 #include "lists/ListFile.h"
 #include "simd/Implementation.h"
 #include "textio/SystemError.h"
@@ -306,6 +307,9 @@ RowStore readRows(const QString& path) {
     const bool standardInput = path == QLatin1String("-");
     const QString name = standardInput ? QStringLiteral("standard input") : path;
     OpenFile file{STDIN_FILENO};
+    // Closed at the start, it holds /dev/null, which would pass for no rows at all.
+    if (standardInput && wasClosedAtStart(STDIN_FILENO))
+        throw RowsError(name, 0, systemErrorText(EBADF));
     if (!standardInput) {
         file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (file.fd < 0)

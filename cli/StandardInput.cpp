@@ -1,5 +1,6 @@
 #include "cli/StandardInput.h"
 
+#include "cli/StandardDescriptors.h"
 #include "textio/FileBytes.h"
 #include "textio/FileError.h"
 #include "textio/SystemError.h"
@@ -23,7 +24,7 @@ namespace {
 }
 
 void requireReadable() {
-    if (::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF)
+    if (wasClosedAtStart(STDIN_FILENO) || (::fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF))
         throw FileError(QStringLiteral("Standard input is closed"));
     if (::isatty(STDIN_FILENO))
         throw FileError(QStringLiteral("Standard input is a terminal"));

@@ -10,6 +10,7 @@
 #include "cli/RowOutput.h"
 #include "cli/RowsFrom.h"
 #include "cli/RunEvents.h"
+#include "cli/StandardDescriptors.h"
 #include "engine/ExtractionRun.h"
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
@@ -238,7 +239,9 @@ int searchIntoWorkbook(const CommandLine& line, Inputs& inputs, const RunInput& 
 // Standard output is where --help and --version answer; a write that failed must not pass for
 // an answer given.
 int finishStandardOutput() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    if (wasClosedAtStart(STDOUT_FILENO))
+        errno = EBADF;
+    else if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
     if (errno == EPIPE)
         endForGoneReader();
@@ -329,6 +332,10 @@ int writeRowsFrom(const CommandLine& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!holdStandardDescriptors()) {
+        std::fprintf(stderr, "tagmill-cli: /dev/null: %s\n", std::strerror(errno));
+        return 2;
+    }
     // A forced vector implementation this processor cannot run is refused before anything else.
     if (const std::string fault = simd::forcedChoiceFault(); !fault.empty()) {
         std::fprintf(stderr, "tagmill-cli: %s\n", fault.c_str());

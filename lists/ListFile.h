@@ -20,10 +20,10 @@ enum class ListSeparator {
 };
 
 /// The entries of a list's bytes, each unchanged.
-/// Lines: blank lines are empty entries. The text is decoded like any file searched: a
-/// byte-order mark chooses UTF-8, UTF-16 or UTF-32 and is dropped; without one, UTF-8 when
-/// valid, else Windows-1252. A line ends at CR LF, LF or a lone CR; a final line break adds
-/// nothing, and an empty list has no entries.
+/// Lines: blank lines are empty entries. A byte-order mark chooses UTF-8, UTF-16 or UTF-32 and
+/// is dropped; without one, each line on its own is UTF-8 when its bytes are valid UTF-8, else
+/// Windows-1252, so one odd name never changes how the others read. A line ends at CR LF, LF or
+/// a lone CR; a final line break adds nothing, and an empty list has no entries.
 /// Nul: the bytes between two NULs are an empty entry; a final NUL adds nothing and the last
 /// entry needs none. No mark and no other encoding is looked for: the entries are names as the
 /// system gives them. Throws FileError naming the first entry that is not valid UTF-8, as no

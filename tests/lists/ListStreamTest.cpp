@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -124,9 +126,9 @@ TEST(ListStream, HandsOnEntriesOnceTheyAreCertain) {
     EXPECT_EQ(lines.take("a.xml\nb.x"), QStringList{"a.xml"});
     EXPECT_EQ(lines.take("ml\r"), QStringList{}) << "the CR may start a CR LF";
     EXPECT_EQ(lines.take("\nc.xml\n"), (QStringList{"b.xml", "c.xml"}));
-    EXPECT_EQ(lines.take("d\xc3\xa9.xml\ne.xml\n"), QStringList{})
-        << "after a byte above 0x7F the rest waits for the whole list's verdict";
-    EXPECT_EQ(lines.finish(), (QStringList{"d\u00e9.xml", "e.xml"}));
+    EXPECT_EQ(lines.take("d\xc3\xa9.xml\ne.xml\nf"), (QStringList{"d\u00e9.xml", "e.xml"}))
+        << "each line reads the same whatever the lines after it hold";
+    EXPECT_EQ(lines.finish(), QStringList{"f"});
 
     ListStream nul(ListSeparator::Nul);
     EXPECT_EQ(nul.take(bytes("d\xc3\xa9\0e")), QStringList{"d\u00e9"});
@@ -143,10 +145,60 @@ TEST(ListStream, HandsOnEntriesOnceTheyAreCertain) {
         FileError);
 
     ListStream marked(ListSeparator::Lines);
-    EXPECT_EQ(marked.take("\xef\xbb\xbf"
+    EXPECT_EQ(marked.take("\xef\xbb"), QStringList{}) << "the start of a mark waits";
+    EXPECT_EQ(marked.take("\xbf"
                           "a\n"),
-              QStringList{});
-    EXPECT_EQ(marked.finish(), QStringList{"a"});
+              QStringList{"a"});
+    EXPECT_EQ(marked.finish(), QStringList{});
+
+    ListStream wide(ListSeparator::Lines);
+    EXPECT_EQ(wide.take(encoded(QStringConverter::Utf16LE, "a\nb")), QStringList{"a"});
+    EXPECT_EQ(wide.finish(), QStringList{"b"});
+}
+
+std::string failureOf(const std::function<void()>& reading) {
+    try {
+        reading();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// An endless entry (/dev/zero as a list) is refused as soon as it is longer than allowed, not
+// at an end that never comes; the entries before it are handed on first.
+TEST(ListStream, RefusesAnEntryLongerThanAllowedAsSoonAsItIs) {
+    for (const ListSeparator separator : {ListSeparator::Lines, ListSeparator::Nul}) {
+        ListStream list(separator, 4);
+        const char end = separator == ListSeparator::Nul ? '\0' : '\n';
+        EXPECT_EQ(list.take(QByteArray("abcd") + end + "ef"), QStringList{"abcd"});
+        EXPECT_EQ(list.take("g"), QStringList{});
+        EXPECT_EQ(failureOf([&] { list.take("hi"); }), "Entry 2 is longer than 4 bytes");
+
+        ListStream ended(separator, 4);
+        EXPECT_EQ(ended.take(QByteArray("ab") + end + "abcde" + end + "c" + end),
+                  QStringList{"ab"});
+        EXPECT_EQ(failureOf([&] { ended.finish(); }), "Entry 2 is longer than 4 bytes");
+    }
+    ListStream zeros(ListSeparator::Lines, 4096);
+    EXPECT_EQ(failureOf([&] {
+                  for (int piece = 0; piece < 10; ++piece)
+                      zeros.take(QByteArray(1000, '\0'));
+              }),
+              "Entry 1 is longer than 4096 bytes");
+    // A UTF-16 list counts units: a name as long as allowed takes twice the bytes.
+    ListStream wide(ListSeparator::Lines, 4);
+    EXPECT_EQ(wide.take(encoded(QStringConverter::Utf16BE, "abcd\n")), QStringList{"abcd"});
+}
+
+// One name that is not UTF-8 never changes how the others read: each line without a mark is
+// UTF-8 when its bytes are, else Windows-1252.
+TEST(ListStream, EachLineOfAListWithoutAMarkIsDecodedOnItsOwn) {
+    const QByteArray list = bytes("na\xc3\xafve.xml\ncaf\xe9.xml\r\n\xe2\x82\xac.xml\r\x80.xml");
+    const QStringList expected{QString::fromUtf8("naïve.xml"), QString::fromUtf8("café.xml"),
+                               QString::fromUtf8("€.xml"), QString::fromUtf8("€.xml")};
+    EXPECT_EQ(ListEntries(list, ListSeparator::Lines), expected);
+    EXPECT_EQ(inPieces(list, ListSeparator::Lines, {3, 11, 12}).entries, expected);
 }
 
 } // namespace
