@@ -20,6 +20,25 @@ namespace {
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
 
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Another user may plant a link in a shared folder (sticky and writable by all, as /tmp) that
+// names a file only we may write. The kernel refuses to follow such a link when
+// fs.protected_symlinks is on; links followed here are held to the same rule whatever the
+// setting: followed only when they belong to us or to the folder's owner.
+bool mayFollow(const QByteArray& link, const struct stat& linkStatus) {
+    if (linkStatus.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkStatus.st_uid == folder.st_uid;
+}
+
 // Follows path through every symbolic link to the name it ends at, which need not exist yet:
 // 0, or the system's error.
 int followLinks(QByteArray& path) {
@@ -29,6 +48,8 @@ int followLinks(QByteArray& path) {
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(status.st_mode))
             return 0;
+        if (!mayFollow(path, status))
+            return EACCES;
         char target[PATH_MAX];
         const ssize_t size = ::readlink(path.constData(), target, sizeof target);
         if (size < 0)
@@ -37,7 +58,7 @@ int followLinks(QByteArray& path) {
             return ENAMETOOLONG;
         const QByteArray link(target, qsizetype(size));
         // A relative link counts from the folder that holds it.
-        path = link.startsWith('/') ? link : path.left(path.lastIndexOf('/') + 1) + link;
+        path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
     }
     return ELOOP;
 }

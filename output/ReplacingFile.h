@@ -13,7 +13,10 @@
 namespace tagmill {
 
 /// The one way Tagmill replaces a file whole. A symbolic link, or a chain of them, is followed
-/// to the file it names in the end, which is replaced while the links stay. A regular file (or
+/// to the file it names in the end, which is replaced while the links stay; a link in a folder
+/// that every user may write and that has the sticky bit (/tmp) is followed only when it is
+/// ours or the folder owner's, as the kernel's protected_symlinks rule has it, and otherwise
+/// refused with EACCES. A regular file (or
 /// none yet) is written under a temporary name beside it, with the earlier file's permissions,
 /// and renamed over it only once complete, so a failure or a stop leaves an earlier file whole
 /// and no temporary file behind. A device, a FIFO or a socket is written to directly: it has no
