@@ -71,8 +71,9 @@ bool applyValue(const QString& name, const QString& value, CommandLine& line) {
         return format.has_value();
     }
     if (name == QLatin1String("--output")) {
-        // An empty name names no file; taking it for standard output would hide a slip.
-        line.output = value;
+        // An empty name names no file; taking it for standard output would hide a slip. "-" is
+        // standard output by the name that also lets a workbook be piped.
+        line.output = value == QLatin1String("-") ? QStringLiteral("/dev/stdout") : value;
         return !value.isEmpty();
     }
     if (name == QLatin1String("--rows-from")) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 namespace tagmill {
 
@@ -63,6 +64,38 @@ int followLinks(QByteArray& path) {
     return ELOOP;
 }
 
+QByteArray fileNameOf(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The descriptor of this process that a name such as /dev/stdout or /proc/self/fd/3 stands
+// for, or -1. Such a name is written as the descriptor stands: a pipe, a terminal, or a file
+// opened for appending that keeps what it held. Following it by hand would find "pipe:[...]".
+int descriptorNamed(const QByteArray& path) {
+    int fd = -1;
+    if (path == "/dev/stdin")
+        fd = 0;
+    else if (path == "/dev/stdout")
+        fd = 1;
+    else if (path == "/dev/stderr")
+        fd = 2;
+    for (const QByteArray& folder : {QByteArray("/dev/fd/"), QByteArray("/proc/self/fd/"),
+                                     "/proc/" + QByteArray::number(::getpid()) + "/fd/"}) {
+        if (!path.startsWith(folder))
+            continue;
+        bool isNumber = false;
+        const int number = path.mid(folder.size()).toInt(&isNumber);
+        if (isNumber && number >= 0 && path.mid(folder.size()) == QByteArray::number(number))
+            fd = number;
+    }
+    return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
+// The name that opens the file of a descriptor whatever happens to its own name meanwhile.
+QByteArray nameOfDescriptor(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 QByteArray randomSuffix() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -72,17 +105,52 @@ QByteArray randomSuffix() {
     return suffix;
 }
 
-// Creates a file named base and a suffix nobody can guess, made by this call alone (O_EXCL):
-// its descriptor, or -1 with errno set.
-int createTemporary(const QByteArray& base, mode_t mode, QByteArray& name) {
+// Creates a file in the folder named base and a suffix nobody can guess, made by this call
+// alone (O_EXCL): its descriptor, or -1 with errno set.
+int createTemporary(int folder, const QByteArray& base, mode_t mode, QByteArray& name) {
     for (int attempt = 0;; ++attempt) {
         name = base + randomSuffix();
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd =
+            ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST || attempt == 100) {
             if (fd < 0)
                 name.clear();
             return fd;
         }
+    }
+}
+
+// A file with no name in the folder, that nobody else can open or swap (O_TMPFILE); where the
+// file system has no such files, one under a name nobody can guess, which name then holds
+// until it is renamed or removed. Its descriptor, or -1 with errno set.
+int createUnnamed(int folder, const QByteArray& base, mode_t mode, QByteArray& name) {
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    return createTemporary(folder, base, mode, name);
+}
+
+// Gives the unnamed file the name, replacing what had it. A new name is linked at once; else
+// the file is linked under a passing name, renamed over the old one in one step.
+int linkIntoPlace(int fd, int folder, const QByteArray& name) {
+    const QByteArray source = nameOfDescriptor(fd);
+    if (::linkat(AT_FDCWD, source.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray passing = name + randomSuffix();
+        if (::linkat(AT_FDCWD, source.constData(), folder, passing.constData(),
+                     AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            return errno;
+        }
+        if (::renameat(folder, passing.constData(), folder, name.constData()) == 0)
+            return 0;
+        const int error = errno;
+        ::unlinkat(folder, passing.constData(), 0);
+        return error;
     }
 }
 
@@ -108,18 +176,26 @@ int writeAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
+void closeIfOpen(int& fd) {
+    if (fd >= 0)
+        ::close(std::exchange(fd, -1));
+}
+
 } // namespace
 
 ReplacingFile::~ReplacingFile() {
     m_device.close();
-    if (m_fd >= 0)
-        ::close(m_fd);
+    closeIfOpen(m_fd);
+    closeIfOpen(m_private);
     if (!m_tempName.isEmpty())
-        ::unlink(m_tempName.constData());
+        ::unlinkat(m_folder, m_tempName.constData(), 0);
+    closeIfOpen(m_folder);
 }
 
 QString ReplacingFile::open(Writing writing) {
     m_target = QFile::encodeName(m_path);
+    if (const int fd = descriptorNamed(m_target); fd >= 0)
+        return openDirectly(fd, writing);
     if (const int error = followLinks(m_target))
         return systemErrorText(error);
     struct stat status {};
@@ -130,8 +206,14 @@ QString ReplacingFile::open(Writing writing) {
     }
     if (S_ISDIR(status.st_mode))
         return systemErrorText(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        return openDirectly(writing);
+    if (!S_ISREG(status.st_mode)) {
+        const int fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return systemErrorText(errno);
+        const QString reason = openDirectly(fd, writing);
+        ::close(fd);
+        return reason;
+    }
     // The rename would replace a file the user may not write; refuse it as writing it would.
     if (::access(m_target.constData(), W_OK) != 0)
         return systemErrorText(errno);
@@ -139,18 +221,25 @@ QString ReplacingFile::open(Writing writing) {
 }
 
 // A writer by name opens its file itself and cannot write to a device, so it writes a private
-// file that goes to the device once complete.
-QString ReplacingFile::openDirectly(Writing writing) {
+// file without a name that goes to the device once complete.
+QString ReplacingFile::openDirectly(int fd, Writing writing) {
     m_direct = true;
-    m_fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+    m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     if (m_fd < 0)
         return systemErrorText(errno);
     if (writing == Writing::ByName) {
-        const int fd = createTemporary(QFile::encodeName(QDir::tempPath() + "/tagmill-output"),
-                                       0600, m_tempName);
-        if (fd < 0)
-            return systemErrorText(errno);
-        ::close(fd);
+        const int folder = ::open(QFile::encodeName(QDir::tempPath()).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QByteArray name;
+        m_private = folder < 0 ? -1 : createUnnamed(folder, "tagmill-output", 0600, name);
+        const int error = errno;
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0); // the writer has the descriptor's name
+        if (folder >= 0)
+            ::close(folder);
+        if (m_private < 0)
+            return systemErrorText(error);
+        m_writerName = nameOfDescriptor(m_private);
         return {};
     }
     // Unbuffered: every write reaches the target at once, so a failing one is seen when it
@@ -160,9 +249,14 @@ QString ReplacingFile::openDirectly(Writing writing) {
 }
 
 // A new file gets the permissions the umask gives any new file; a replaced one keeps its own,
-// given while the file is still empty and private.
+// given while the file is still empty and private. Everything after this goes through the
+// descriptors of the file and of its folder, never through a path another user could change.
 QString ReplacingFile::createBeside(const struct stat* earlier, Writing writing) {
-    m_fd = createTemporary(m_target, earlier ? 0600 : 0666, m_tempName);
+    m_folder = ::open(folderOf(m_target).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return systemErrorText(errno);
+    m_name = fileNameOf(m_target);
+    m_fd = createUnnamed(m_folder, m_name, earlier ? 0600 : 0666, m_tempName);
     if (m_fd < 0)
         return systemErrorText(errno);
     if (earlier) {
@@ -172,41 +266,49 @@ QString ReplacingFile::createBeside(const struct stat* earlier, Writing writing)
     if (writing == Writing::ThroughDevice)
         m_device.open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered,
                       QFileDevice::DontCloseHandle);
+    else
+        m_writerName = nameOfDescriptor(m_fd);
     return {};
 }
 
 QString ReplacingFile::copyToDevice() const {
-    QFile written(QFile::decodeName(m_tempName));
-    if (!written.open(QIODevice::ReadOnly))
-        return written.errorString();
-    while (!written.atEnd()) {
-        const QByteArray piece = written.read(1 << 20);
-        if (piece.isEmpty())
-            return written.errorString();
-        if (const int error = writeAll(m_fd, piece.constData(), std::size_t(piece.size())))
+    std::vector<char> piece(1 << 20);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(m_private, piece.data(), piece.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return systemErrorText(errno);
+        if (got == 0)
+            return {};
+        if (const int error = writeAll(m_fd, piece.data(), std::size_t(got)))
             return systemErrorText(error);
+        at += got;
     }
-    return {};
 }
 
 QString ReplacingFile::commit() {
     m_device.close();
-    if (m_direct && !m_tempName.isEmpty()) {
-        if (const QString reason = copyToDevice(); !reason.isEmpty())
-            return reason;
+    if (m_direct) {
+        if (m_private >= 0) {
+            if (const QString reason = copyToDevice(); !reason.isEmpty())
+                return reason;
+        }
+        // A device takes no fsync.
+        return ::close(std::exchange(m_fd, -1)) == 0 ? QString() : systemErrorText(errno);
     }
-    // A device takes no fsync; a file must be on the disk before its name is.
-    if (!m_direct && ::fsync(m_fd) != 0)
+    // A file must be on the disk before its name is.
+    if (::fsync(m_fd) != 0)
         return systemErrorText(errno);
-    const int closing = ::close(std::exchange(m_fd, -1));
-    if (closing != 0)
-        return systemErrorText(errno);
-    if (m_direct)
-        return {};
-    if (::rename(m_tempName.constData(), m_target.constData()) != 0)
-        return systemErrorText(errno);
-    m_tempName.clear();
-    return {};
+    if (m_tempName.isEmpty()) {
+        if (const int error = linkIntoPlace(m_fd, m_folder, m_name))
+            return systemErrorText(error);
+    } else {
+        if (::renameat(m_folder, m_tempName.constData(), m_folder, m_name.constData()) != 0)
+            return systemErrorText(errno);
+        m_tempName.clear();
+    }
+    return ::close(std::exchange(m_fd, -1)) == 0 ? QString() : systemErrorText(errno);
 }
 
 // The file goes with its ReplacingFile unless committed, and the earlier one stays.

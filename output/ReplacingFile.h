@@ -16,11 +16,13 @@ namespace tagmill {
 /// to the file it names in the end, which is replaced while the links stay; a link in a folder
 /// that every user may write and that has the sticky bit (/tmp) is followed only when it is
 /// ours or the folder owner's, as the kernel's protected_symlinks rule has it, and otherwise
-/// refused with EACCES. A regular file (or
-/// none yet) is written under a temporary name beside it, with the earlier file's permissions,
-/// and renamed over it only once complete, so a failure or a stop leaves an earlier file whole
-/// and no temporary file behind. A device, a FIFO or a socket is written to directly: it has no
-/// contents to keep, and a file put in place of /dev/null would break it for every program.
+/// refused with EACCES. A regular file (or none yet) is written as a file without a name in its
+/// folder, with the earlier file's permissions, and linked into place only once complete, so a
+/// failure, a stop or even a kill leaves an earlier file whole and nothing behind (a file
+/// system without unnamed files gets a temporary name instead, removed unless renamed). A
+/// device, a FIFO or a socket is written to directly: it has no contents to keep, and a file
+/// put in place of /dev/null would break it for every program. So is a name of one of this
+/// process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), as the descriptor stands.
 class ReplacingFile {
 public:
     /// How the output is written: through device(), or by a writer that opens fileName() itself.
@@ -37,9 +39,10 @@ public:
     QString open(Writing writing = Writing::ThroughDevice);
     /// Where the bytes go when written through the device.
     QFile& device() { return m_device; }
-    /// The file a writer by name writes, encoded for the file system: the temporary file, or
-    /// for a device a private one copied to it at commit().
-    const QByteArray& fileName() const { return m_tempName; }
+    /// The name a writer by name opens, encoded for the file system: that of the descriptor of
+    /// the file being written (/proc/self/fd/N), or for a device of a private file copied to it
+    /// at commit(). No other process can swap what it opens.
+    const QByteArray& fileName() const { return m_writerName; }
     /// Puts the file in place, or hands a device the last of it; gives the system's reason
     /// when that failed.
     QString commit();
@@ -47,15 +50,19 @@ public:
     const QString& path() const { return m_path; }
 
 private:
-    QString openDirectly(Writing writing);
+    QString openDirectly(int fd, Writing writing);
     QString createBeside(const struct stat* earlier, Writing writing);
     QString copyToDevice() const;
 
     QString m_path;
-    QByteArray m_target;   // the file the path names once every link is followed
-    QByteArray m_tempName; // the temporary file; empty when none, or once put in place
-    int m_fd = -1;         // the temporary file, or the device written directly
-    bool m_direct = false; // the target is written directly: a device, FIFO or socket
+    QByteArray m_target;     // the file the path names once every link is followed
+    QByteArray m_name;       // its name in its folder
+    QByteArray m_tempName;   // the named temporary, where the file system has no unnamed files
+    QByteArray m_writerName; // what a writer by name opens
+    int m_folder = -1;       // the folder the file is put in
+    int m_fd = -1;           // the file being written, or the device written directly
+    int m_private = -1;      // a device's writer by name writes this unnamed file first
+    bool m_direct = false;   // the target is written directly: a device, FIFO or socket
     QFile m_device;
 };
 

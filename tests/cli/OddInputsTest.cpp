@@ -4,7 +4,11 @@
 #include "CliRun.h"
 #include "TempFiles.h"
 
+#include <QDir>
 #include <QProcess>
+
+#include <csignal>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,63 @@ TEST_F(OddInputs, ALineThatIsNotUtf8LeavesTheOtherNamesWhole) {
     EXPECT_EQ(result.err, "tagmill-cli: " + pathOf(QString::fromUtf8("caf\u00e9.xml")).toUtf8() +
                               ": No such file or directory\n");
     EXPECT_EQ(result.status, 1);
+}
+
+// A name of one of the program's own descriptors writes that descriptor as it stands: a pipe
+// stays a pipe, a file opened for appending keeps its earlier lines, a workbook can be piped.
+TEST_F(OddInputs, DescriptorNamesWriteTheDescriptorAsItStands) {
+    const QString file = write("f.xml", "<a>x</a>");
+    const QByteArray rows = "Results\r\n<a>x</a>\r\n";
+    for (const QString name : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(name.toStdString());
+        const CliResult piped = runCli({"--tag", "a", "--format", "csv", "--output", name, file});
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(piped.out, rows);
+        EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+
+        const QString log = write("log.txt", "earlier\n");
+        const CliResult appended =
+            runWith(">> " + log, {"--tag", "a", "--format", "csv", "--output", name, file});
+        EXPECT_EQ(appended.status, 0);
+        EXPECT_EQ(read(log), "earlier\n" + rows);
+    }
+    const QString third = pathOf("third.txt");
+    EXPECT_EQ(runWith("3> " + third, {"--tag", "a", "--format", "csv", "--output", "/dev/fd/3",
+                                      file})
+                  .status,
+              0);
+    EXPECT_EQ(read(third), rows);
+
+    const CliResult workbook =
+        runCli({"--tag", "a", "--format", "xlsx", "--output", "/dev/stdout", file});
+    EXPECT_EQ(workbook.status, 0);
+    EXPECT_TRUE(workbook.out.startsWith("PK\x03\x04"));
+}
+
+// Whatever ends a run, the earlier output stays whole and nothing is left beside it: the
+// output is a file without a name until it is complete.
+TEST_F(OddInputs, AnInterruptedRunLeavesTheEarlierOutputAndNothingElse) {
+    const QString missing = pathOf("missing.xml");
+    for (const char* format : {"csv", "xlsx"}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+            SCOPED_TRACE(std::string(format) + " signal " + std::to_string(signal));
+            const QString output = write("out", "earlier");
+            QProcess process;
+            process.start(cliProgram(), {"--tag", "a", "--format", format, "--output", output,
+                                         "--files-from", "-"});
+            // The first entry's failure shows that the run has started, its output open.
+            process.setReadChannel(QProcess::StandardError);
+            process.write(missing.toUtf8() + "\n");
+            ASSERT_TRUE(process.waitForReadyRead(60000));
+            ::kill(pid_t(process.processId()), signal);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(read(output), "earlier");
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot),
+                      QStringList{"out"});
+        }
+    }
 }
 
 } // namespace

@@ -217,5 +217,23 @@ TEST_F(ReplacingFileTest, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
     EXPECT_EQ(entries(), (QStringList{"folder", "read-only"}));
 }
 
+// A writer by name (the workbook library) opens the file being written through its descriptor:
+// there is no name beside the target for another user to swap for a link meanwhile.
+TEST_F(ReplacingFileTest, AWriterByNameOpensTheDescriptorNotAName) {
+    const QString target = write("target", "earlier");
+    ReplacingFile file(target);
+    ASSERT_EQ(file.open(ReplacingFile::Writing::ByName), QString());
+    EXPECT_TRUE(file.fileName().startsWith("/proc/self/fd/")) << file.fileName().toStdString();
+    EXPECT_EQ(entries(), QStringList{"target"});
+    QFile writer(QFile::decodeName(file.fileName()));
+    ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    writer.write(Text);
+    writer.close();
+    EXPECT_EQ(readAll(target), "earlier");
+    ASSERT_EQ(file.commit(), QString());
+    EXPECT_EQ(readAll(target), Text);
+    EXPECT_EQ(entries(), QStringList{"target"});
+}
+
 } // namespace
 } // namespace tagmill
