@@ -34,11 +34,13 @@ private:
     QString create();
 
     QString m_path;
+    int m_folder = -1; // the folder, held from the first workbook on
     int m_lock = -1;
     int m_workbooks = 0;
 };
 
-/// The folder workbook folders go in: $XDG_RUNTIME_DIR when set, else the temporary folder.
+/// The folder workbook folders go in: $XDG_RUNTIME_DIR when it is a folder of the user's own
+/// with mode 0700, else the temporary folder.
 QString workbookFoldersHome();
 
 /// Removes the workbook folders of every Tagmill that has ended, and the folders earlier

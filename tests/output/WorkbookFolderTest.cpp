@@ -96,14 +96,72 @@ TEST_F(WorkbookFolderTest, LivesInTheRuntimeFolderElseInTheTemporaryFolder) {
 }
 
 TEST_F(WorkbookFolderTest, AFailureNamesTheFolderAndTheReason) {
-    const QString missing = m_runtime.filePath("missing");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(missing));
+    // Qt has no temporary folder for a $TMPDIR that is missing: never "/" in its place.
+    const QString missing = m_temp.filePath("missing");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    const WorkbookFolder::NewWorkbook none = WorkbookFolder().newWorkbook();
+    EXPECT_TRUE(none.failure.startsWith(missing + "/tagmill-")) << none.failure.toStdString();
+    EXPECT_TRUE(none.failure.endsWith(": No such file or directory"));
+
+    const QString notAFolder = m_temp.filePath("file");
+    makeWorkbook(notAFolder);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
     WorkbookFolder folder;
     const WorkbookFolder::NewWorkbook workbook = folder.newWorkbook();
     EXPECT_EQ(workbook.path, "");
-    EXPECT_TRUE(workbook.failure.startsWith(missing + "/tagmill-"))
+    EXPECT_TRUE(workbook.failure.startsWith(notAFolder + "/tagmill-"))
         << workbook.failure.toStdString();
-    EXPECT_TRUE(workbook.failure.endsWith(": No such file or directory"));
+    EXPECT_TRUE(workbook.failure.endsWith(": Not a directory"));
+}
+
+// Another user who owns or may write the runtime folder could swap the workbook folder's name
+// for a link between two saves: such a folder is passed over for the temporary folder.
+TEST_F(WorkbookFolderTest, ARuntimeFolderOthersMayChangeIsNotUsed) {
+    const QString open = m_runtime.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    const QString link = m_runtime.filePath("link");
+    const QString own = m_runtime.filePath("own");
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(own, link));
+    QStringList untrusted{open, link, m_runtime.filePath("missing")};
+    if (::geteuid() == 0) {
+        const QString others = m_runtime.filePath("others");
+        ASSERT_TRUE(QDir().mkdir(others));
+        ASSERT_EQ(::chmod(QFile::encodeName(others).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+        untrusted.append(others);
+    }
+    for (const QString& runtime : untrusted) {
+        SCOPED_TRACE(runtime.toStdString());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        EXPECT_EQ(workbookFoldersHome(), m_temp.path());
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own));
+    EXPECT_EQ(workbookFoldersHome(), own);
+}
+
+// Removing goes through the folders Tagmill made and never through a link put in their place.
+TEST_F(WorkbookFolderTest, RemovingNeverFollowsALink) {
+    const QString victim = m_temp.filePath("victim");
+    ASSERT_TRUE(QDir().mkpath(victim + "/1"));
+    makeWorkbook(victim + "/1/Results.xlsx");
+    makeWorkbook(victim + "/lock");
+
+    WorkbookFolder folder;
+    const QString workbook = folder.newWorkbook().path;
+    ASSERT_TRUE(QDir(folder.path() + "/1").removeRecursively());
+    ASSERT_TRUE(QFile::link(victim + "/1", folder.path() + "/1"));
+    WorkbookFolder::remove(workbook);
+    EXPECT_EQ(entries(folder.path()), QStringList{"lock"}) << "the link itself goes";
+    EXPECT_EQ(entries(victim + "/1"), QStringList{"Results.xlsx"});
+
+    ASSERT_TRUE(QFile::link(victim, m_runtime.filePath("tagmill-planted")));
+    removeLeftWorkbooks();
+    EXPECT_EQ(entries(victim), (QStringList{"1", "lock"}));
 }
 
 TEST_F(WorkbookFolderTest, GoesAtTheEndWhenItHoldsNoWorkbookAndWaitsWhenItDoes) {
