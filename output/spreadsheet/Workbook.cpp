@@ -4,12 +4,23 @@
 #include "output/spreadsheet/CellText.h"
 #include "output/spreadsheet/NotFitted.h"
 #include "output/spreadsheet/SheetLimits.h"
+#include "output/spreadsheet/ZipDirectory.h"
+#include "textio/SystemError.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,10 +65,12 @@ QString closingReason(lxw_error error, int systemError) {
 // complains of it.
 class Sheet {
 public:
-    Sheet(const QByteArray& fileName, bool zip64) {
+    Sheet(const QByteArray& fileName, bool zip64)
+        : m_fileName(fileName), m_temporaryFolder(QFile::encodeName(QDir::tempPath())) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.use_zip64 = zip64 ? LXW_TRUE : LXW_FALSE;
+        options.tmpdir = m_temporaryFolder.data();
         m_book = workbook_new_opt(fileName.constData(), &options);
         if (m_book)
             m_sheet = workbook_add_worksheet(m_book, nullptr);
@@ -88,7 +101,67 @@ public:
         return error;
     }
 
+    /// Writes the file and makes sure that it holds every row: the library never says that a
+    /// write to its own temporary files failed (a full temporary folder), which would leave a
+    /// workbook short of rows. Gives the system's reason when it failed, else nothing.
+    QString closeWhole() {
+        std::uint64_t rowBytes = 0;
+        // Asked while the rows still take their room, the folder tells why they did not fit.
+        const int rowsError = keptRows(rowBytes) ? 0 : temporaryFolderError(EIO);
+        int systemError = 0;
+        if (const lxw_error closing = close(systemError))
+            return closingReason(closing, systemError);
+        if (rowsError != 0)
+            return systemErrorText(rowsError);
+        if (!holdsRows(rowBytes))
+            return systemErrorText(temporaryFolderError(EIO));
+        // The smaller parts of the workbook went through temporary files after the rows.
+        if (const int error = temporaryFolderError(0))
+            return systemErrorText(error);
+        return {};
+    }
+
 private:
+    // The rows wait in a temporary file until the workbook is closed: how much of them it holds,
+    // false when a write to it failed.
+    bool keptRows(std::uint64_t& bytes) const {
+        FILE* rows = m_sheet ? m_sheet->optimize_tmpfile : nullptr;
+        if (!rows)
+            return true;
+        if (std::fflush(rows) != 0 || std::ferror(rows))
+            return false;
+        const off_t at = ::ftello(rows);
+        bytes = at > 0 ? std::uint64_t(at) : 0;
+        return true;
+    }
+
+    // The sheet as the written workbook holds it is at least as large as its rows.
+    bool holdsRows(std::uint64_t rowBytes) const {
+        const int fd = ::open(m_fileName.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const std::optional<std::uint64_t> size = unpackedSize(fd, "xl/worksheets/sheet1.xml");
+        ::close(fd);
+        return size && *size >= rowBytes;
+    }
+
+    // Whether the temporary folder takes a write now, and if not why: what failed earlier
+    // writes there most likely failed this one too. The reason, or otherwise fallback.
+    int temporaryFolderError(int fallback) {
+        FILE* probe = lxw_tmpfile(m_temporaryFolder.data());
+        if (!probe)
+            return errno != 0 ? errno : EIO;
+        const std::vector<char> block(1 << 16, ' ');
+        errno = 0;
+        const bool written = std::fwrite(block.data(), 1, block.size(), probe) == block.size() &&
+                             std::fflush(probe) == 0;
+        const int error = errno;
+        std::fclose(probe);
+        return written ? fallback : (error != 0 ? error : EIO);
+    }
+
+    QByteArray m_fileName;
+    QByteArray m_temporaryFolder;
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
 };
@@ -190,9 +263,8 @@ WorkbookOutcome writeWorkbook(const ResultsSnapshot& table, ReplacingFile& file,
         error = filler.setWidths();
     if (error != LXW_NO_ERROR)
         return failure(path, libraryReason(error));
-    int systemError = 0;
-    if (const lxw_error closing = sheet.close(systemError))
-        return failure(path, closingReason(closing, systemError));
+    if (const QString reason = sheet.closeWhole(); !reason.isEmpty())
+        return failure(path, reason);
     if (stop.stop_requested())
         return {};
     if (const QString reason = file.commit(); !reason.isEmpty())

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 
@@ -142,6 +144,40 @@ TEST_F(OddInputs, DescriptorNamesWriteTheDescriptorAsItStands) {
         runCli({"--tag", "a", "--format", "xlsx", "--output", "/dev/stdout", file});
     EXPECT_EQ(workbook.status, 0);
     EXPECT_TRUE(workbook.out.startsWith("PK\x03\x04"));
+}
+
+// The workbook library never says that a write to its own temporary files failed; a workbook
+// short of rows must still fail, and leave the earlier file whole.
+TEST_F(OddInputs, AWorkbookWhoseTemporaryFolderFillsUpFails) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to mount a small temporary folder";
+    QByteArray values;
+    for (int i = 0; i < 100000; ++i)
+        values += "<a>value number " + QByteArray::number(i) + "</a>\n";
+    const QString file = write("many.xml", values);
+    const QString small = write("small.xml", "<a>x</a>");
+    const QString output = write("keep.xlsx", "earlier");
+    const QString temp = pathOf("T");
+    ASSERT_TRUE(QDir().mkdir(temp));
+    const auto runInSmallTemp = [&](const QString& input) {
+        QProcess process;
+        const QStringList arguments{"-m", "sh", "-c",
+                                    "mount -t tmpfs -o size=1m tmpfs \"$1\" && TMPDIR=\"$1\" "
+                                    "exec \"$2\" --tag a --format xlsx --output \"$3\" \"$4\"",
+                                    "sh", temp, cliProgram(), output, input};
+        process.start("unshare", arguments);
+        return test::finishCli(process, arguments);
+    };
+    const CliResult full = runInSmallTemp(file);
+    if (full.err.contains("mount") || full.err.contains("unshare"))
+        GTEST_SKIP() << "cannot mount here: " << full.err.toStdString();
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "tagmill-cli: " + output.toUtf8() + ": No space left on device\n");
+    EXPECT_EQ(read(output), "earlier");
+
+    const CliResult fits = runInSmallTemp(small);
+    EXPECT_EQ(fits.status, 0) << fits.err.toStdString();
+    EXPECT_TRUE(read(output).startsWith("PK"));
 }
 
 // Whatever ends a run, the earlier output stays whole and nothing is left beside it: the
