@@ -12,6 +12,9 @@ void Feeder::feed(Inputs& inputs, ExtractionRun& run, std::stop_token stop) {
         inputs.feed({[&run](const QStringList& entries) { run.addEntries(entries); },
                      [&run](const QString& entry, const QString& readFrom) {
                          run.addEntry(entry, readFrom);
+                     },
+                     [&run](const QString& path, const QString& reason) {
+                         run.addLeftOut(path, reason);
                      }},
                     stop);
     } catch (const ListFileError& failure) {

@@ -157,7 +157,7 @@ void Inputs::feed(const EntryTarget& target, std::stop_token stop) {
         case Source::Kind::Folder:
             // Each scan starts afresh, so folders an earlier scan entered are entered again and
             // every --scan adds all that lies below its folder.
-            FolderScan(stop).addFilesBelow(source.text, pattern, target.entries);
+            scanFolder(source.text, pattern, target, stop);
             break;
         case Source::Kind::FileList:
             feedList(source, *list++, target, stop);
@@ -177,10 +177,18 @@ void Inputs::feedList(const Source& source, int fd, const EntryTarget& target,
     });
 }
 
-QStringList Inputs::entries() {
+void Inputs::scanFolder(const QString& folder, const QString& pattern, const EntryTarget& target,
+                        std::stop_token stop) {
+    FolderScan scan(std::move(stop));
+    scan.tellLeftOut(target.leftOut);
+    scan.addFilesBelow(folder, pattern, target.entries);
+}
+
+QStringList Inputs::entries(
+    const std::function<void(const QString& path, const QString& reason)>& leftOut) {
     QStringList all;
     const auto add = [&all](const QStringList& entries) { all += entries; };
-    feed({add, [&all](const QString& entry, const QString&) { all.append(entry); }});
+    feed({add, [&all](const QString& entry, const QString&) { all.append(entry); }, leftOut});
     return all;
 }
 

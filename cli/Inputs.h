@@ -30,6 +30,8 @@ struct EntryTarget {
     std::function<void(const QStringList& entries)> entries;
     /// One entry whose bytes are read from another path: the copy of standard input for "-".
     std::function<void(const QString& entry, const QString& readFrom)> entryReadFrom;
+    /// What a scan leaves out, and why, in its place among the entries.
+    std::function<void(const QString& path, const QString& reason)> leftOut;
 };
 
 /// The sources of a command: the tags they name, and the file entries they stand for, each
@@ -52,12 +54,15 @@ public:
     /// folder's files as the scan finds them, a list's entries as its bytes come. Ends early
     /// when asked to stop. Throws ListFileError for a list that cannot be read.
     void feed(const EntryTarget& target, std::stop_token stop = {});
-    /// Every file entry, read whole.
-    QStringList entries();
+    /// Every file entry, read whole; what a scan leaves out goes to leftOut.
+    QStringList entries(const std::function<void(const QString& path, const QString& reason)>&
+                            leftOut);
 
 private:
     void closeLists();
     void feedList(const Source& source, int fd, const EntryTarget& target, std::stop_token stop);
+    static void scanFolder(const QString& folder, const QString& pattern,
+                           const EntryTarget& target, std::stop_token stop);
 
     const CommandLine& m_line;
     QStringList m_tags;

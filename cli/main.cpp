@@ -273,8 +273,12 @@ bool lacksWorkbookOutput(const CommandLine& command) {
 // written.
 int listEntries(const CommandLine& command, Inputs& inputs) {
     QStringList entries;
+    bool anyLeftOut = false;
     try {
-        entries = inputs.entries();
+        entries = inputs.entries([&anyLeftOut](const QString& path, const QString& reason) {
+            reportError(path, reason);
+            anyLeftOut = true;
+        });
     } catch (const ListFileError& error) {
         reportError(error.path, error.description);
         return 2;
@@ -284,7 +288,8 @@ int listEntries(const CommandLine& command, Inputs& inputs) {
         reportError(destination.name(), destination.error());
         return 1;
     }
-    return printEntries(entries, command.nulSeparated ? '\0' : '\n', destination);
+    const int status = printEntries(entries, command.nulSeparated ? '\0' : '\n', destination);
+    return anyLeftOut ? std::max(status, 1) : status;
 }
 
 // What the command asks for, written where it asks; throws when the system refuses what the run

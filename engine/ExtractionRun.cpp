@@ -172,6 +172,12 @@ void ExtractionRun::addEntry(const QString& entry, const QString& readFrom) {
     listed(1);
 }
 
+void ExtractionRun::addLeftOut(const QString& entry, const QString& reason) {
+    std::lock_guard lock(m_mutex);
+    m_queues.emplace_back(entry, QString(), reason);
+    listed(1);
+}
+
 void ExtractionRun::listed(qsizetype count) {
     m_listedCount.store(m_listedCount.load(std::memory_order_relaxed) + count,
                         std::memory_order_relaxed);
@@ -202,7 +208,7 @@ void ExtractionRun::work(WorkerCounts& counts) {
     FileExtractor extractor(m_option, m_tags);
     for (;;) {
         qsizetype index;
-        QString entry, path;
+        QString entry, path, leftOut;
         {
             std::unique_lock lock(m_mutex);
             // Waiting for the list to grow is not waiting for the consumer: it is not told.
@@ -222,17 +228,21 @@ void ExtractionRun::work(WorkerCounts& counts) {
             const FileQueue& queue = m_queues[std::size_t(index)];
             entry = queue.entry;
             path = queue.readFrom.isEmpty() ? queue.entry : queue.readFrom;
+            leftOut = queue.leftOut;
         }
-        processFile(index, entry, path, extractor, counts);
+        processFile(index, entry, path, leftOut, extractor, counts);
     }
 }
 
 void ExtractionRun::processFile(qsizetype index, const QString& entry, const QString& path,
-                                FileExtractor& extractor, WorkerCounts& counts) {
+                                const QString& leftOut, FileExtractor& extractor,
+                                WorkerCounts& counts) {
     Sink sink(*this, index, entry, counts);
     try {
-        // Option 5 reads nothing: an entry only has to be there, whatever it is.
-        if (m_option == ExtractionOption::Nothing) {
+        if (!leftOut.isEmpty()) {
+            sink.failure(leftOut);
+        } else if (m_option == ExtractionOption::Nothing) {
+            // Option 5 reads nothing: an entry only has to be there, whatever it is.
             requireExists(path);
         } else {
             // Anything but a regular file fails here, so a device of length 0 such as /dev/null

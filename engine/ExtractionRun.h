@@ -100,6 +100,8 @@ public:
     /// standard input stands for "-"), else from the entry.
     void addEntries(const QStringList& entries);
     void addEntry(const QString& entry, const QString& readFrom);
+    /// An entry that is not searched, for the reason given: it fails in its place in the list.
+    void addLeftOut(const QString& entry, const QString& reason);
     /// No more entries come: the run ends once those listed are searched.
     void endEntries();
     /// Waits until the run has an entry or its list has ended; false when it ended without one.
@@ -119,10 +121,11 @@ private:
     // One for every file of the run, so an empty queue must cost no memory: a deque would
     // take half a kilobyte each before holding anything.
     struct FileQueue {
-        explicit FileQueue(QString name, QString readPath = {})
-            : entry(std::move(name)), readFrom(std::move(readPath)) {}
+        explicit FileQueue(QString name, QString readPath = {}, QString reason = {})
+            : entry(std::move(name)), readFrom(std::move(readPath)), leftOut(std::move(reason)) {}
         QString entry;
         QString readFrom; // empty when the entry itself is read
+        QString leftOut;  // why the entry is not searched; empty when it is
         std::list<RunEvent> events;
         std::size_t bytes = 0;
         bool done = false;
@@ -141,7 +144,7 @@ private:
 
     void work(WorkerCounts& counts);
     void processFile(qsizetype index, const QString& entry, const QString& path,
-                     class FileExtractor& extractor, WorkerCounts& counts);
+                     const QString& leftOut, class FileExtractor& extractor, WorkerCounts& counts);
     void push(qsizetype index, RunEvent&& event, bool endsFile);
     void finishFile(qsizetype index);
     Readiness readinessNow(bool atHead, bool pressing) const; // with the mutex held

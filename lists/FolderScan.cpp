@@ -2,6 +2,7 @@
 
 #include "lists/PathNormaliser.h"
 #include "lists/Wildcard.h"
+#include "textio/SystemError.h"
 #include "textio/Utf8Check.h"
 
 #include <QFile>
@@ -60,18 +61,55 @@ struct Subfolder {
     quint64 inode;
 };
 
+struct LeftOutEntry {
+    QString name;
+    QString reason;
+};
+
 // What one reading of a folder finds, each part sorted by name.
 struct FolderEntries {
     QStringList files;
     std::vector<Subfolder> subfolders;
+    std::vector<LeftOutEntry> leftOut; // kept only when asked for
 };
+
+// A name that is not UTF-8, shown so that it can be found: ASCII as it is, every other byte as
+// \xHH.
+QString escapedName(const char* bytes) {
+    QString shown;
+    for (const char* b = bytes; *b; ++b) {
+        const auto byte = static_cast<unsigned char>(*b);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            shown += QChar(byte);
+        else
+            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, u'0');
+    }
+    return shown;
+}
+
+// A name that holds control characters, shown without them: each as \xHH.
+QString shownName(const QString& name) {
+    QString shown;
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159))
+            shown += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 // Reads a folder once: the openable files matching the pattern and, with `subfolders`, the
 // folders below it that the scan may enter. Only links and entries of unknown type cost a call
 // to stat, and folders one to learn their identity. Gives 0, or the errno of the failure that
 // ended the listing, keeping what was read before it.
 int readFolder(detail::FolderCalls& calls, const QString& folder, const QString& pattern,
-               bool subfolders, FolderEntries& found) {
+               bool subfolders, bool tellLeftOut, FolderEntries& found) {
+    const auto leaveOut = [&](const QString& name, const QString& reason) {
+        if (tellLeftOut)
+            found.leftOut.push_back({name, reason});
+    };
     const OpenDir dir(calls.opendir(QFile::encodeName(folder).constData()));
     if (!dir)
         return errno;
@@ -88,10 +126,18 @@ int readFolder(detail::FolderCalls& calls, const QString& folder, const QString&
         const unsigned char type = entry->d_type;
         const bool unknown = type == DT_LNK || type == DT_UNKNOWN;
         const bool maybeFolder = subfolders && (type == DT_DIR || unknown);
-        if (!(type == DT_REG || unknown || maybeFolder) || isDotOrDotDot(entry->d_name) ||
-            !decodeName(entry->d_name, name))
+        if (isDotOrDotDot(entry->d_name))
             continue;
+        if (!decodeName(entry->d_name, name)) {
+            leaveOut(escapedName(entry->d_name), QStringLiteral("Name is not valid UTF-8"));
+            continue;
+        }
         const bool matches = matchesWildcard(name, pattern);
+        if (!(type == DT_REG || unknown || maybeFolder)) {
+            if (matches && type != DT_DIR)
+                leaveOut(name, QStringLiteral("Not a regular file"));
+            continue;
+        }
         if (type == DT_REG) {
             if (matches)
                 found.files.append(name);
@@ -101,16 +147,28 @@ int readFolder(detail::FolderCalls& calls, const QString& folder, const QString&
         if (!maybeFolder && !matches)
             continue;
         struct stat info;
-        if (!statEntry(dir.get(), entry, info))
+        if (!statEntry(dir.get(), entry, info)) {
+            if (matches)
+                leaveOut(name, systemErrorText(errno));
             continue;
-        if (S_ISDIR(info.st_mode) && maybeFolder && !HasUnsafeCharacters(name))
-            found.subfolders.push_back({name, quint64(info.st_dev), quint64(info.st_ino)});
-        else if (S_ISREG(info.st_mode) && matches)
+        }
+        if (S_ISDIR(info.st_mode) && maybeFolder) {
+            if (!HasUnsafeCharacters(name))
+                found.subfolders.push_back({name, quint64(info.st_dev), quint64(info.st_ino)});
+            else
+                leaveOut(shownName(name),
+                         QStringLiteral("Name holds a character the scan does not follow"));
+        } else if (S_ISREG(info.st_mode) && matches) {
             found.files.append(name);
+        } else if (matches && !S_ISDIR(info.st_mode)) {
+            leaveOut(name, QStringLiteral("Not a regular file"));
+        }
     }
     std::sort(found.files.begin(), found.files.end(), nameBefore);
     std::sort(found.subfolders.begin(), found.subfolders.end(),
               [](const Subfolder& a, const Subfolder& b) { return nameBefore(a.name, b.name); });
+    std::sort(found.leftOut.begin(), found.leftOut.end(),
+              [](const LeftOutEntry& a, const LeftOutEntry& b) { return nameBefore(a.name, b.name); });
     return error;
 }
 
@@ -154,7 +212,7 @@ QString patternForExtension(const QString& extension) {
 
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern) {
     FolderEntries found;
-    readFolder(detail::systemFolderCalls(), folder, pattern, false, found);
+    readFolder(detail::systemFolderCalls(), folder, pattern, false, false, found);
     return found.files;
 }
 
@@ -186,6 +244,9 @@ void FolderScan::addFilesBelow(const QString& folder, const QString& pattern,
         for (const QString& name : names) {
             if (!name.startsWith(u'~'))
                 paths.append(joinFolderAndName(parent, name));
+            else if (m_leftOut)
+                m_leftOut(joinFolderAndName(parent, name),
+                          QStringLiteral("Name starts with ~, as temporary files do"));
         }
         if (!paths.isEmpty())
             add(std::move(paths));
@@ -204,8 +265,14 @@ void FolderScan::GetSubDirectories2016(QStringList& folders, const QString& patt
             return;
         const QString folder = queue[i]; // a copy: the queue grows below
         FolderEntries found;
-        const int error = readFolder(*m_calls, folder, pattern, true, found);
+        const int error = readFolder(*m_calls, folder, pattern, true, bool(m_leftOut), found);
         appendUnentered(folder, found.subfolders, m_entered, queue);
+        if (m_leftOut) {
+            for (const LeftOutEntry& entry : found.leftOut)
+                m_leftOut(folder + entry.name, entry.reason);
+            if (error != 0)
+                m_leftOut(folder.chopped(1), systemErrorText(error));
+        }
         if (deniedOrGone(error))
             continue;
         folders.append(folder);

@@ -38,6 +38,9 @@ bool HasUnsafeCharacters(QStringView name);
 using FoundFiles = std::function<void(QStringList paths)>;
 /// Called with a folder of a scan (ending with "/") and the names of its files that match.
 using FolderFiles = std::function<void(const QString& folder, const QStringList& names)>;
+/// Called with what a scan leaves out, and why: a file or folder its rules skip, a name that is
+/// not UTF-8 (its other bytes shown as \xHH), a folder it cannot read.
+using LeftOut = std::function<void(const QString& path, const QString& reason)>;
 
 namespace detail {
 
@@ -67,6 +70,10 @@ public:
                         detail::FolderCalls& calls = detail::systemFolderCalls())
         : m_stop(std::move(stop)), m_calls(&calls) {}
 
+    /// What the scan leaves out goes here as well; without it the scan leaves things out
+    /// without a word, as the window's does.
+    void tellLeftOut(LeftOut leftOut) { m_leftOut = std::move(leftOut); }
+
     /// Hands over, folder by folder, the path of every openable file matching the pattern in
     /// the folder and below, except names starting with "~".
     void addFilesBelow(const QString& folder, const QString& pattern, const FoundFiles& add);
@@ -86,6 +93,7 @@ private:
 
     std::stop_token m_stop;
     detail::FolderCalls* m_calls;
+    LeftOut m_leftOut;
     std::set<std::pair<quint64, quint64>> m_entered; // device and inode of each folder reached
 };
 

@@ -95,7 +95,6 @@ TEST_F(Cli, RefusesBadArgumentsAndMissingInputs) {
         {{file}, "You forgot to input tag\n"},
         {{"--tag", "a"}, "No files added.\n"},
         {{"--option", "4", "--tag", "a"}, "No files added.\n"},
-        {{"--tag", "a", "--scan", pathOf("absent")}, "No files added.\n"},
         {{"--tags-from", write("empty.txt", ""), file}, "You forgot to input tag\n"},
         {{"--format", "xlsx", "--tag", "a", file},
          "tagmill-cli: --format xlsx needs --output FILE\n"},
@@ -324,7 +323,7 @@ TEST_F(Cli, TheFileNamedDashIsDotSlashDash) {
 }
 
 TEST_F(Cli, ScansAndFilesJoinTheListInCommandLineOrder) {
-    make({"a.xml", "B.XML", "c.txt", "~t.xml", "noext", "x..xml", "sub/", "sub/d.Xml", "sub/e.json",
+    make({"a.xml", "B.XML", "c.txt", "noext", "x..xml", "sub/", "sub/d.Xml", "sub/e.json",
           ".h/", ".h/f.xml", "sub/deeper/", "sub/deeper/g.xml"});
     const QString r = m_dir.path();
     const QStringList everyFile{r + "/a.xml",     r + "/B.XML",      r + "/c.txt",
@@ -349,7 +348,7 @@ TEST_F(Cli, ScansAndFilesJoinTheListInCommandLineOrder) {
         {{"--files", "--ext", "xml"}, {}},
         {{"--files", "one", "--scan", r + "/sub", "two", "--scan", r + "/sub", "--", "--scan", r},
          QStringList{"one"} + sub + QStringList{"two"} + sub + QStringList{"--scan", r}},
-        {{"--files", "--scan", r + "/a.xml", "--scan", r + "/absent", "--scan", "", "x"}, {"x"}},
+        {{"--files", "--scan", "", "x"}, {"x"}},
         {{"--files"}, {}},
     };
     for (const Case& c : cases) {
@@ -359,6 +358,17 @@ TEST_F(Cli, ScansAndFilesJoinTheListInCommandLineOrder) {
         EXPECT_EQ(result.out, lines(c.entries));
         EXPECT_TRUE(result.err.isEmpty());
     }
+    // A folder to scan that is not one, or not there, is named; the rest is listed all the same.
+    const Result missing =
+        runCli({"--files", "--scan", r + "/a.xml", "--scan", r + "/absent", "x"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "x\n");
+    EXPECT_EQ(missing.err, "tagmill-cli: " + r.toUtf8() + "/a.xml: Not a directory\n"
+                           "tagmill-cli: " + r.toUtf8() + "/absent: No such file or directory\n");
+    const Result searched = runCli({"--tag", "a", "--scan", r + "/absent"});
+    EXPECT_EQ(searched.status, 1);
+    EXPECT_EQ(searched.err,
+              "tagmill-cli: " + r.toUtf8() + "/absent: No such file or directory\n");
 }
 
 TEST_F(Cli, ListFilesGiveEveryLineWhateverTheirEncodingAndLineEnds) {
@@ -446,9 +456,14 @@ TEST_F(Cli, ScansAgreeWithTheRulesOnRandomTrees) {
             if (!extension.isEmpty())
                 arguments << "--ext" << extension;
             const Result result = runCli(arguments);
-            EXPECT_EQ(result.status, 0);
             EXPECT_EQ(result.out, lines(referenceScan(start, extension)));
-            EXPECT_TRUE(result.err.isEmpty());
+            // What the rules leave out (names with "?", "~" files, links to nowhere) is named,
+            // and then the status says so.
+            EXPECT_EQ(result.status, result.err.isEmpty() ? 0 : 1);
+            for (const QByteArray& line : result.err.split('\n')) {
+                EXPECT_TRUE(line.isEmpty() || line.startsWith("tagmill-cli: " + tree.root()))
+                    << line.data();
+            }
         }
     }
 }

@@ -5,11 +5,15 @@
 #include "TempFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -178,6 +182,64 @@ TEST_F(OddInputs, AWorkbookWhoseTemporaryFolderFillsUpFails) {
     const CliResult fits = runInSmallTemp(small);
     EXPECT_EQ(fits.status, 0) << fits.err.toStdString();
     EXPECT_TRUE(read(output).startsWith("PK"));
+}
+
+// A scan names on standard error each file or folder it leaves out, and the status says so;
+// the rest is searched as ever.
+TEST_F(OddInputs, AScanSaysWhatItLeavesOut) {
+    const QString tree = pathOf("tree");
+    const QByteArray root = QFile::encodeName(tree);
+    ASSERT_EQ(::mkdir(root, 0755), 0);
+    // Qt can remove neither names that are not UTF-8 nor a tree deeper than a path may be.
+    const std::unique_ptr<const QString, void (*)(const QString*)> removeTree(
+        &tree, [](const QString* path) { QProcess::execute("rm", {"-rf", *path}); });
+    for (const QByteArray folder : {"/ok", "/q?x", "/ctl\x01", "/sub\xff"})
+        ASSERT_EQ(::mkdir(root + folder, 0755), 0) << folder.constData();
+    for (const QByteArray file :
+         {"/ok/a.xml", "/sub\xff/b.xml", "/q?x/c.xml", "/caf\xe9.xml", "/~t.xml"}) {
+        const int made = ::open(root + file, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(made, 0) << file.constData();
+        ASSERT_EQ(::write(made, "<a>1</a>", 8), 8);
+        ::close(made);
+    }
+    ASSERT_EQ(::mkfifo(root + "/p.xml", 0644), 0);
+    ASSERT_EQ(::symlink("nowhere", root + "/broken.xml"), 0);
+    // Deeper than a path may be (made folder by folder through descriptors): named, not passed
+    // over.
+    const QByteArray level(200, 'd');
+    int folder = ::open(root, O_RDONLY | O_DIRECTORY);
+    for (int depth = 0; depth < 25 && folder >= 0; ++depth) {
+        ASSERT_EQ(::mkdirat(folder, level, 0755), 0);
+        const int inside = ::openat(folder, level, O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = inside;
+    }
+    ASSERT_GE(folder, 0);
+    ::close(folder);
+    const QByteArray deepest = root + '/' + QByteArray(200, 'd');
+
+    const QByteArray expected = "tagmill-cli: " + root + "/broken.xml: No such file or directory\n"
+                                "tagmill-cli: " + root + "/caf\\xE9.xml: Name is not valid UTF-8\n"
+                                "tagmill-cli: " + root + "/ctl\\x01: Name holds a character the "
+                                "scan does not follow\n"
+                                "tagmill-cli: " + root + "/p.xml: Not a regular file\n"
+                                "tagmill-cli: " + root + "/q?x: Name holds a character the scan "
+                                "does not follow\n"
+                                "tagmill-cli: " + root + "/sub\\xFF: Name is not valid UTF-8\n"
+                                "tagmill-cli: " + root + "/~t.xml: Name starts with ~, as "
+                                "temporary files do\n";
+    const CliResult listed = runCli({"--files", "--scan", tree});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, root + "/ok/a.xml\n");
+    EXPECT_TRUE(listed.err.startsWith(expected)) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.endsWith(": File name too long\n")) << listed.err.toStdString();
+    EXPECT_EQ(listed.err.count('\n'), 8);
+
+    const CliResult searched = runCli({"--tag", "a", "--format", "csv", "--scan", tree});
+    EXPECT_EQ(searched.status, 1);
+    EXPECT_EQ(searched.out, "Results\r\n<a>1</a>\r\n");
+    EXPECT_EQ(searched.err.count('\n'), 8) << searched.err.toStdString();
+    EXPECT_TRUE(searched.err.contains(deepest)) << "the deepest folder reached is named";
 }
 
 // Whatever ends a run, the earlier output stays whole and nothing is left beside it: the
