@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr std::size_t BatchBytes = 1 << 20;
 constexpr std::size_t ReadBytes = 1 << 20;
+// No row of a run comes near this; a longer line is no row, and holding it would take memory
+// without end (/dev/zero read as rows).
+constexpr std::size_t LongestLine = std::size_t(1) << 30;
 
 // Why a line is no row; thrown within the parser, which knows nothing of lines.
 struct RowFault {
@@ -253,6 +257,20 @@ public:
     }
     RowStore take() { return std::move(m_rows); }
 
+    /// The start of the next line, not ended yet, holds a byte no row may hold: refused now,
+    /// at that byte, rather than at a line end that may never come.
+    [[noreturn]] void refuseUnended(std::string_view start) {
+        try {
+            RowParser(start).parse(m_file, m_value);
+        } catch (const RowFault& fault) {
+            throw RowsError(m_name, m_lineNumber + 1, fault.reason);
+        }
+        throw RowsError(m_name, m_lineNumber + 1, QStringLiteral("a control character"));
+    }
+    [[noreturn]] void refuseTooLong() {
+        throw RowsError(m_name, m_lineNumber + 1, QStringLiteral("longer than 1 GiB"));
+    }
+
 private:
     QString m_name;
     RowStore m_rows;
@@ -267,10 +285,14 @@ private:
 RowStore parseStream(int fd, const QString& name) {
     RowsParser parser(name);
     std::vector<char> buffer(ReadBytes);
-    std::size_t held = 0; // bytes of a line not yet whole, at the start of the buffer
+    std::size_t held = 0;    // bytes of a line not yet whole, at the start of the buffer
+    std::size_t checked = 0; // how many of them are known to hold no control character
     for (;;) {
-        if (held == buffer.size())
+        if (held == buffer.size()) {
+            if (held > LongestLine)
+                parser.refuseTooLong();
             buffer.resize(2 * buffer.size());
+        }
         const ssize_t got = ::read(fd, buffer.data() + held, buffer.size() - held);
         if (got < 0 && errno == EINTR)
             continue;
@@ -283,8 +305,21 @@ RowStore parseStream(int fd, const QString& name) {
         const std::string_view bytes(buffer.data(), held + std::size_t(got));
         const std::size_t whole = bytes.rfind('\n') + 1; // 0 when no line ends here
         parser.parse(bytes.substr(0, whole));
+        if (whole > 0)
+            checked = 0;
         held = bytes.size() - whole;
         std::memmove(buffer.data(), buffer.data() + whole, held);
+        // Outside a string only blanks may be control characters, and inside one none may: a
+        // NUL, say, ends the row wherever it stands.
+        const std::string_view unended(buffer.data(), held);
+        const auto control = std::find_if(unended.begin() + std::ptrdiff_t(checked),
+                                          unended.end(), [](char c) {
+                                              return static_cast<unsigned char>(c) < 0x20 &&
+                                                     c != '\t' && c != '\r';
+                                          });
+        if (control != unended.end())
+            parser.refuseUnended(unended.substr(0, std::size_t(control - unended.begin()) + 1));
+        checked = held;
     }
 }
 

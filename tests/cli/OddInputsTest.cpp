@@ -96,6 +96,7 @@ TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
         {{"--files", "-0", "--files-from", longName},
          "tagmill-cli: " + longName.toUtf8() + ": Entry 2 is longer than 4096 bytes\n"},
         {{"--tags-from", tags, file}, "tagmill-cli: " + tags.toUtf8() + ": More than 1000000 tags\n"},
+        {{"--rows-from", "/dev/zero"}, "tagmill-cli: /dev/zero:1: not a JSON object\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
