@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,14 +31,26 @@ void requireReadable() {
         throw FileError(QStringLiteral("Standard input is a terminal"));
 }
 
-// An unlinked file: nothing is left behind, whatever ends the program.
+// A file without a name (O_TMPFILE): nothing is left behind, whatever ends the program. Where
+// the file system has none, a name nobody can guess, removed at once.
 int unnamedTemporaryFile() {
-    QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/tagmill-cli-XXXXXX"));
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        failWith(errno);
+    QByteArray name = folder + "/tagmill-cli-XXXXXX";
+    const int named = ::mkostemp(name.data(), O_CLOEXEC);
+    if (named < 0)
         failWith(errno);
     ::unlink(name.constData());
-    return fd;
+    return named;
+}
+
+bool isRegularFile(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 void writeAll(int fd, const char* bytes, std::size_t size) {
@@ -82,6 +95,13 @@ QByteArray readStandardInput() {
 
 StandardInputCopy::StandardInputCopy() {
     requireReadable();
+    // A regular file (< big.xml) is searched where it is, read from its start.
+    if (isRegularFile(STDIN_FILENO)) {
+        m_fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (m_fd < 0)
+            failWith(errno);
+        return;
+    }
     m_fd = unnamedTemporaryFile();
     try {
         copyStandardInput(m_fd);

@@ -19,7 +19,8 @@ QByteArray readStandardInput();
 
 /// Standard input copied whole into an unnamed file in the temporary folder, so that it is
 /// searched as any file is: from its start, as often as the search needs. The file goes with
-/// the copy, and with the program however it ends.
+/// the copy, and with the program however it ends. Standard input that is a regular file
+/// already is searched where it is, from its start.
 class StandardInputCopy {
 public:
     /// Copies standard input to its end. Throws FileError as readStandardInput does, or when

@@ -217,6 +217,17 @@ QString ReplacingFile::open(Writing writing) {
     // The rename would replace a file the user may not write; refuse it as writing it would.
     if (::access(m_target.constData(), W_OK) != 0)
         return systemErrorText(errno);
+    // In a folder the user may not write, nothing can be put beside the file: it is written in
+    // place, as the shell's ">" would, from its start and cut to its new length at the end.
+    if (::access(folderOf(m_target).constData(), W_OK) != 0) {
+        const int fd = ::open(m_target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return systemErrorText(errno);
+        m_inPlace = true;
+        const QString reason = openDirectly(fd, writing);
+        ::close(fd);
+        return reason;
+    }
     return createBeside(&status, writing);
 }
 
@@ -293,6 +304,11 @@ QString ReplacingFile::commit() {
         if (m_private >= 0) {
             if (const QString reason = copyToDevice(); !reason.isEmpty())
                 return reason;
+        }
+        if (m_inPlace) {
+            const off_t written = ::lseek(m_fd, 0, SEEK_CUR);
+            if (written < 0 || ::ftruncate(m_fd, written) != 0 || ::fsync(m_fd) != 0)
+                return systemErrorText(errno);
         }
         // A device takes no fsync.
         return ::close(std::exchange(m_fd, -1)) == 0 ? QString() : systemErrorText(errno);

@@ -20,8 +20,9 @@ namespace tagmill {
 /// folder, with the earlier file's permissions, and linked into place only once complete, so a
 /// failure, a stop or even a kill leaves an earlier file whole and nothing behind (a file
 /// system without unnamed files gets a temporary name instead, removed unless renamed). A
-/// device, a FIFO or a socket is written to directly: it has no contents to keep, and a file
-/// put in place of /dev/null would break it for every program. So is a name of one of this
+/// device or a FIFO is written to directly: it has no contents to keep, and a file put in place
+/// of /dev/null would break it for every program. So is a file the user may write in a folder
+/// the user may not: in place, from its start, which is not atomic. So is a name of one of this
 /// process's descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), as the descriptor stands.
 class ReplacingFile {
 public:
@@ -63,6 +64,7 @@ private:
     int m_fd = -1;           // the file being written, or the device written directly
     int m_private = -1;      // a device's writer by name writes this unnamed file first
     bool m_direct = false;   // the target is written directly: a device, FIFO or socket
+    bool m_inPlace = false;  // ... or a file in a folder the user may not write
     QFile m_device;
 };
 

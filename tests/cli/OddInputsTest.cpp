@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -241,6 +242,29 @@ TEST_F(OddInputs, AScanSaysWhatItLeavesOut) {
     EXPECT_EQ(searched.out, "Results\r\n<a>1</a>\r\n");
     EXPECT_EQ(searched.err.count('\n'), 8) << searched.err.toStdString();
     EXPECT_TRUE(searched.err.contains(deepest)) << "the deepest folder reached is named";
+}
+
+// Standard input that is a file is searched where it is: with no temporary folder to copy it
+// to, it is searched all the same, while a pipe has to be copied first.
+TEST_F(OddInputs, AStandardInputThatIsAFileIsSearchedWhereItIs) {
+    const QString file = write("f.xml", "<a>x</a>");
+    const QString missing = pathOf("no-such-folder");
+    const auto runWithoutTemp = [&](const QString& script) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", missing);
+        process.setProcessEnvironment(environment);
+        const QStringList arguments{"-c", script, cliProgram(), file};
+        process.start("/bin/sh", arguments);
+        return test::finishCli(process, arguments);
+    };
+    const CliResult inPlace = runWithoutTemp("exec \"$0\" --tag a --format csv - < \"$1\"");
+    EXPECT_EQ(inPlace.status, 0) << inPlace.err.toStdString();
+    EXPECT_EQ(inPlace.out, "Results\r\n<a>x</a>\r\n");
+    const CliResult piped =
+        runWithoutTemp("cat \"$1\" | exec \"$0\" --tag a --format csv -");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_TRUE(piped.err.startsWith("tagmill-cli: -: ")) << piped.err.toStdString();
 }
 
 // Whatever ends a run, the earlier output stays whole and nothing is left beside it: the

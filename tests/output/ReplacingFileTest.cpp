@@ -217,6 +217,26 @@ TEST_F(ReplacingFileTest, RefusesWhatCannotBeWrittenBeforeWritingAnything) {
     EXPECT_EQ(entries(), (QStringList{"folder", "read-only"}));
 }
 
+// Where nothing can be put beside a file the user may write, it is written in place, as ">"
+// would, and cut to its new length.
+TEST_F(ReplacingFileTest, WritesAFileInAFolderItMayNotWriteInPlace) {
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("locked"));
+    const QString mine = write("locked/mine", QByteArray(100000, 'e'));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked")).constData(), 0555), 0);
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EQ(asNobody([&] { return way.write(mine).isEmpty() ? 0 : 1; }), 0);
+        EXPECT_TRUE(readAll(mine).startsWith(way.start));
+        EXPECT_LT(readAll(mine).size(), 100000);
+        EXPECT_EQ(entries("locked"), QStringList{"mine"});
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked")).constData(), 0755), 0);
+}
+
 // A writer by name (the workbook library) opens the file being written through its descriptor:
 // there is no name beside the target for another user to swap for a link meanwhile.
 TEST_F(ReplacingFileTest, AWriterByNameOpensTheDescriptorNotAName) {
