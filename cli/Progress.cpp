@@ -70,15 +70,28 @@ int terminalColumns() {
 } // namespace
 
 std::string progressLine(const ProgressFigures& figures, int columns) {
+    // Below this a line would say too little to be worth the flicker.
+    constexpr int FewestColumns = 20;
+    if (columns < FewestColumns)
+        return {};
     const double elapsed = std::chrono::duration<double>(figures.elapsed).count();
-    std::string line = "tagmill-cli: " + grouped(std::uint64_t(figures.filesSearched)) + " of " +
-                       grouped(std::uint64_t(figures.filesListed)) +
-                       (figures.listComplete ? " files, " : "+ files, ") +
-                       byteCount(figures.bytesRead) + ", " + grouped(figures.rowsFound) +
-                       " rows, " + clockTime(elapsed) + " elapsed, " + timeLeft(figures, elapsed);
+    const std::string fields[] = {
+        "tagmill-cli: " + grouped(std::uint64_t(figures.filesSearched)) + " of " +
+            grouped(std::uint64_t(figures.filesListed)) +
+            (figures.listComplete ? " files" : "+ files"),
+        byteCount(figures.bytesRead), grouped(figures.rowsFound) + " rows",
+        clockTime(elapsed) + " elapsed", timeLeft(figures, elapsed)};
     // A line as wide as the terminal would leave the cursor past its edge, and some terminals
-    // then wrap at the next character.
-    line.resize(std::min(line.size(), std::size_t(std::max(columns - 1, 0))));
+    // then wrap at the next character. The fields that do not fit go whole, the last first;
+    // only the first is ever cut.
+    const std::size_t width = std::size_t(columns - 1);
+    std::string line = fields[0];
+    for (std::size_t i = 1; i < std::size(fields); ++i) {
+        if (line.size() + 2 + fields[i].size() > width)
+            break;
+        line += ", " + fields[i];
+    }
+    line.resize(std::min(line.size(), width));
     return line;
 }
 
@@ -91,8 +104,11 @@ bool progressWanted(const CommandLine& line) {
 ProgressDisplay::ProgressDisplay(bool shown)
     : m_shown(shown), m_start(Clock::now()), m_nextDrawing(m_start + FirstDrawing) {}
 
+// A line that says what the screen shows already is not written again.
 void ProgressDisplay::draw(const ProgressFigures& figures) {
-    show(progressLine(figures, terminalColumns()));
+    const std::string line = progressLine(figures, terminalColumns());
+    if (line != m_drawn)
+        show(line);
 }
 
 // Standard error is unbuffered: each drawing is one write. What fails to reach it has nowhere

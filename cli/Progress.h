@@ -24,9 +24,10 @@ struct ProgressFigures {
     bool listComplete = true;
 };
 
-/// The line, cut to fewer columns than the terminal has, so that it never wraps:
+/// The line, within fewer columns than the terminal has, so that it never wraps:
 /// "tagmill-cli: 1,234 of 10,000 files, 56.7 MB, 8,901 rows, 0:12 elapsed, about 1:27 left";
-/// while the list still comes in, "of 10,000+ files" and "-- left".
+/// while the list still comes in, "of 10,000+ files" and "-- left". The fields that do not fit
+/// are left out from the last on; below 20 columns the line is empty.
 std::string progressLine(const ProgressFigures& figures, int columns);
 
 /// Whether the line is drawn: as --progress or --no-progress says, else when standard error is

@@ -45,8 +45,18 @@ TEST(ProgressLine, TellsTheFiguresOfTheRun) {
         {{1234, 10000, 56'700'000, 8901, 1234, 12s, false},
          200,
          "tagmill-cli: 1,234 of 10,000+ files, 56.7 MB, 8,901 rows, 0:12 elapsed, -- left"},
-        // One column short of the terminal's width, so that the cursor never passes its edge.
+        // One column short of the terminal's width, so that the cursor never passes its edge;
+        // the fields that do not fit go whole, from the last on, and only the first is cut.
+        {{1, 2, 0, 0, 1, 1s}, 70,
+         "tagmill-cli: 1 of 2 files, 0 B, 0 rows, 0:01 elapsed, about 0:01 left"},
+        {{1, 2, 0, 0, 1, 1s}, 69, "tagmill-cli: 1 of 2 files, 0 B, 0 rows, 0:01 elapsed"},
+        {{1, 2, 0, 0, 1, 1s}, 53, "tagmill-cli: 1 of 2 files, 0 B, 0 rows, 0:01 elapsed"},
+        {{1, 2, 0, 0, 1, 1s}, 52, "tagmill-cli: 1 of 2 files, 0 B, 0 rows"},
+        {{1, 2, 0, 0, 1, 1s}, 31, "tagmill-cli: 1 of 2 files, 0 B"},
+        {{1, 2, 0, 0, 1, 1s}, 30, "tagmill-cli: 1 of 2 files"},
         {{1, 2, 0, 0, 1, 1s}, 21, "tagmill-cli: 1 of 2 "},
+        {{1, 2, 0, 0, 1, 1s}, 20, "tagmill-cli: 1 of 2"},
+        {{1, 2, 0, 0, 1, 1s}, 19, ""},
         {{1, 2, 0, 0, 1, 1s}, 1, ""},
         {{1, 2, 0, 0, 1, 1s}, 0, ""},
     };

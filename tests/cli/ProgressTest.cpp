@@ -185,19 +185,40 @@ TEST_F(Progress, IsDrawnOnATerminalAndErasedAtTheEnd) {
         EXPECT_EQ(r.out.count('\n'), 60000) << name;
         const QStringList drawn = drawings(r.err);
         ASSERT_FALSE(drawn.isEmpty()) << name;
-        // A file has no width to learn; the line is then cut to fit 80 columns.
+        // A file has no width to learn; the line then leaves out what does not fit 80 columns.
         for (const QString& line : drawn) {
             const auto match = LinePattern.match(
                 line, 0,
                 c.errorTo == ErrorTo::File ? QRegularExpression::PartialPreferCompleteMatch
                                            : QRegularExpression::NormalMatch);
-            EXPECT_TRUE(match.hasMatch() || (line.size() == 79 && match.hasPartialMatch()))
+            EXPECT_TRUE(match.hasMatch() || (line.size() < 80 && match.hasPartialMatch()))
                 << name << ": " << line.toStdString();
         }
         EXPECT_TRUE(r.err.startsWith('\r')) << name;
         EXPECT_FALSE(r.err.contains('\n')) << name;
         EXPECT_EQ(screen(r.err), QStringList{""}) << name;
     }
+}
+
+// While the list waits for more, the figures stand still: the line is drawn again only when its
+// text changes (the elapsed time turning a second), not at every tenth of a second.
+TEST_F(Progress, IsNotDrawnAgainWhenNothingChanged) {
+    const QString file = write("f.xml", "<a>1</a>");
+    const QString list = pathOf("list");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(list).constData(), O_WRONLY);
+        const QByteArray entry = file.toUtf8() + '\n';
+        EXPECT_EQ(::write(fd, entry.constData(), std::size_t(entry.size())), entry.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+        ::close(fd);
+    });
+    const Result r = run({"--progress", "--tag", "a", "--files-from", list}, ErrorTo::File);
+    writer.join();
+    EXPECT_EQ(r.status, 0);
+    const QStringList drawn = drawings(r.err);
+    EXPECT_GE(drawn.size(), 1);
+    EXPECT_LE(drawn.size(), 3) << drawn.join('|').toStdString();
 }
 
 // Not off a terminal unless asked, and never when told not to, the last word winning.
