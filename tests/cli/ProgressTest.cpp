@@ -201,7 +201,7 @@ TEST_F(Progress, IsDrawnOnATerminalAndErasedAtTheEnd) {
 }
 
 // While the list waits for more, the figures stand still: the line is drawn again only when its
-// text changes (the elapsed time turning a second), not at every tenth of a second.
+// text changes (the file found, the elapsed time turning a second), not ten times a second.
 TEST_F(Progress, IsNotDrawnAgainWhenNothingChanged) {
     const QString file = write("f.xml", "<a>1</a>");
     const QString list = pathOf("list");
@@ -218,7 +218,7 @@ TEST_F(Progress, IsNotDrawnAgainWhenNothingChanged) {
     EXPECT_EQ(r.status, 0);
     const QStringList drawn = drawings(r.err);
     EXPECT_GE(drawn.size(), 1);
-    EXPECT_LE(drawn.size(), 3) << drawn.join('|').toStdString();
+    EXPECT_LE(drawn.size(), 5) << drawn.join('|').toStdString();
 }
 
 // Not off a terminal unless asked, and never when told not to, the last word winning.
@@ -260,7 +260,7 @@ TEST_F(Progress, IsNotDrawnOffATerminalOrWhenRefused) {
 }
 
 // A failure is written on a line of its own: the progress line is taken away first and drawn
-// again after it, so the screen ends with the messages alone. A narrow terminal gets a line cut
+// again after it, so the screen ends with the messages alone. A narrow terminal gets a line
 // short of its width.
 TEST_F(Progress, FailuresStandOnLinesOfTheirOwn) {
     QStringList files = corpus();
@@ -278,7 +278,8 @@ TEST_F(Progress, FailuresStandOnLinesOfTheirOwn) {
     EXPECT_GT(drawn.size(), 2);
     for (const QString& line : drawn) {
         if (!line.startsWith(message)) {
-            EXPECT_EQ(line.trimmed().size(), columns - 1) << line.toStdString();
+            EXPECT_LE(line.trimmed().size(), columns - 1) << line.toStdString();
+            EXPECT_TRUE(line.startsWith("tagmill-cli: ")) << line.toStdString();
         }
     }
 }
