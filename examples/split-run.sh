@@ -55,8 +55,28 @@ shift
 write=("$@")
 
 cli=${TAGMILL_CLI:-tagmill-cli}
+
+# A NUL-separated list (-0) is cut at NULs, so that a name holding a line feed stays whole.
+record_end='\n'
+for option in "${search[@]}"; do
+    if [[ $option == -0 || $option == --null ]]; then
+        record_end='\0'
+    fi
+done
+
+# An empty list starts no search at all; one run over it says what it would say, with its status.
+if ! IFS= LC_ALL=C read -r -d '' -n 1 first; then
+    exec "$cli" --files-from - "${search[@]}" "${write[@]}" </dev/null
+fi
+# The byte read to find that out goes first; a NUL reads as nothing.
+put_back() {
+    if [[ -z $first ]]; then printf '\0'; else printf '%s' "$first"; fi
+    cat
+}
+
 # -q quotes every word for the remote shell, so tags with blanks or quotes arrive as given;
 # --will-cite keeps parallel from asking for a citation on its first use.
-parallel --will-cite -q "${hosts[@]}" --pipe --block "$block" --keep-order \
-    "$cli" --files-from - "${search[@]}" |
+put_back |
+    parallel --will-cite -q "${hosts[@]}" --pipe --block "$block" --recend "$record_end" \
+        --keep-order "$cli" --files-from - "${search[@]}" |
     "$cli" --rows-from - "${write[@]}"

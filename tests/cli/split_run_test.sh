@@ -70,4 +70,24 @@ for filename in "" --with-filename; do
             fail "the workbook's $part differs from one run's ($filename)"
     done
 done
+# An empty list: one run's message and status, nothing written.
+status=0
+TAGMILL_CLI=$cli "$source/examples/split-run.sh" --tag v --then --format csv </dev/null \
+    >"$work/empty.out" 2>"$work/empty.err" || status=$?
+[[ $status -eq 2 && ! -s $work/empty.out && $(cat "$work/empty.err") == "No files added." ]] ||
+    fail "an empty list gave status $status and: $(cat "$work/empty.err")"
+
+# NUL-separated names holding line feeds, cut into blocks at NULs only.
+mkdir "$work/lines"
+for i in 1 2 3 4 5 6; do
+    printf '<v>%s</v>\n' "$i" >"$work/lines/name$i
+with a line feed.xml"
+done
+find "$work/lines" -type f -print0 | sort -z >"$work/nul.txt"
+"$cli" -0 --tag v --files-from "$work/nul.txt" >"$work/nul-one.jsonl"
+TAGMILL_CLI=$cli "$source/examples/split-run.sh" -S 2/: --block 1 -0 --tag v --then \
+    <"$work/nul.txt" >"$work/nul-split.jsonl" 2>/dev/null
+[[ $(wc -l <"$work/nul-one.jsonl") -eq 6 ]] || fail "the names with line feeds were not searched"
+cmp "$work/nul-one.jsonl" "$work/nul-split.jsonl" || fail "a NUL-separated list was cut in a name"
+
 echo "split_run_test: the split run equals one run"
