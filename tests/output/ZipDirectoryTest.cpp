@@ -14,9 +14,10 @@
 namespace tagmill {
 namespace {
 
+// The value as count little-endian bytes; past its eight bytes, zeros.
 void put(std::string& bytes, std::uint64_t value, int count) {
     for (int i = 0; i < count; ++i)
-        bytes += char((value >> (8 * i)) & 0xFF);
+        bytes += char(i < 8 ? (value >> (8 * i)) & 0xFF : 0);
 }
 
 // A central directory entry; a size of 2^32 or more is escaped into a ZIP64 extra field.
