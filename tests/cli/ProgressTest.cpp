@@ -186,7 +186,9 @@ TEST_F(Progress, IsDrawnOnATerminalAndErasedAtTheEnd) {
         const QStringList drawn = drawings(r.err);
         ASSERT_FALSE(drawn.isEmpty()) << name;
         // A file has no width to learn; the line then leaves out what does not fit 80 columns.
-        for (const QString& line : drawn) {
+        for (const QString& drawing : drawn) {
+            // A shorter drawing covers the rest of a longer one with spaces.
+            const QString line = drawing.trimmed();
             const auto match = LinePattern.match(
                 line, 0,
                 c.errorTo == ErrorTo::File ? QRegularExpression::PartialPreferCompleteMatch
