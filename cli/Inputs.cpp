@@ -81,8 +81,9 @@ bool readList(int fd, ListStream& list, const std::function<void(const QStringLi
     return false;
 }
 
-// An endless list, /dev/zero say, must end with a message rather than with all of memory.
-QStringList loadTags(const QString& path, ListSeparator separator) {
+// An endless list, /dev/zero say, must end with a message rather than with all of memory. The
+// tags before it, from other lists or the command line, count towards the most a run takes.
+QStringList loadTags(const QString& path, ListSeparator separator, qsizetype tagsBefore) {
     const int fd = openList(path);
     QStringList tags;
     try {
@@ -90,9 +91,9 @@ QStringList loadTags(const QString& path, ListSeparator separator) {
             ListStream list(separator, LongestTag);
             readList(
                 fd, list,
-                [&tags](const QStringList& entries) {
+                [&](const QStringList& entries) {
                     tags += entries;
-                    if (tags.size() > MostTags)
+                    if (tagsBefore + tags.size() > MostTags)
                         throw FileError(QStringLiteral("More than %1 tags").arg(MostTags));
                 },
                 {});
@@ -115,7 +116,7 @@ Inputs::Inputs(const CommandLine& line) : m_line(line) {
             if (source.kind == Source::Kind::Tag)
                 m_tags.append(source.text);
             else if (source.kind == Source::Kind::TagList)
-                m_tags += loadTags(source.text, separatorOf(line));
+                m_tags += loadTags(source.text, separatorOf(line), m_tags.size());
             else if (source.kind == Source::Kind::FileList)
                 m_lists.push_back(openList(source.text));
             else if (source.kind == Source::Kind::File && isStandardInput(source.text) &&

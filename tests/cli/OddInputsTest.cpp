@@ -80,9 +80,10 @@ TEST_F(OddInputs, ClosedStandardDescriptorsAreNeverTakenByFilesOpenedLater) {
 // An endless list ends with a message naming the entry, in bounded memory.
 TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
     QByteArray manyTags;
-    for (int i = 0; i <= 1000000; ++i)
+    for (int i = 0; i < 1000000; ++i)
         manyTags += "a\n";
-    const QString tags = write("tags.txt", manyTags);
+    const QString allowed = write("allowed.txt", manyTags);
+    const QString tags = write("tags.txt", manyTags + "a\n");
     const QString file = write("f.xml", "<a>x</a>");
     const QString longName = write("long.txt", QByteArray("f.xml\0", 6) + QByteArray(4097, 'x'));
     struct Case {
@@ -97,6 +98,8 @@ TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
         {{"--files", "-0", "--files-from", longName},
          "tagmill-cli: " + longName.toUtf8() + ": Entry 2 is longer than 4096 bytes\n"},
         {{"--tags-from", tags, file}, "tagmill-cli: " + tags.toUtf8() + ": More than 1000000 tags\n"},
+        {{"--tag", "b", "--tags-from", allowed, file},
+         "tagmill-cli: " + allowed.toUtf8() + ": More than 1000000 tags\n"},
         {{"--rows-from", "/dev/zero"}, "tagmill-cli: /dev/zero:1: not a JSON object\n"},
     };
     for (const Case& c : cases) {
