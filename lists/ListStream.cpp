@@ -20,21 +20,6 @@ bool mayBecomeMark(QByteArrayView start) {
     });
 }
 
-int unitSize(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return 2;
-    case TextEncoding::Utf32LE:
-    case TextEncoding::Utf32BE:
-        return 4;
-    case TextEncoding::Narrow:
-    case TextEncoding::Utf8:
-        break;
-    }
-    return 1;
-}
-
 bool isBigEndian(TextEncoding encoding) {
     return encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
 }
@@ -64,7 +49,8 @@ bool ListStream::knowsEncoding(bool atEnd) {
         return false;
     m_encoding = encodingFromMark(m_pending, m_pending.size());
     m_pending.remove(0, markLength(*m_encoding));
-    m_unit = unitSize(*m_encoding);
+    // A UTF-16 or UTF-32 mark is one unit of its encoding.
+    m_unit = isWideEncoding(*m_encoding) ? markLength(*m_encoding) : 1;
     return true;
 }
 
