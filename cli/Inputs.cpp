@@ -185,12 +185,4 @@ void Inputs::scanFolder(const QString& folder, const QString& pattern, const Ent
     scan.addFilesBelow(folder, pattern, target.entries);
 }
 
-QStringList Inputs::entries(
-    const std::function<void(const QString& path, const QString& reason)>& leftOut) {
-    QStringList all;
-    const auto add = [&all](const QStringList& entries) { all += entries; };
-    feed({add, [&all](const QString& entry, const QString&) { all.append(entry); }, leftOut});
-    return all;
-}
-
 } // namespace tagmill::cli

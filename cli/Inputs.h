@@ -54,9 +54,6 @@ public:
     /// folder's files as the scan finds them, a list's entries as its bytes come. Ends early
     /// when asked to stop. Throws ListFileError for a list that cannot be read.
     void feed(const EntryTarget& target, std::stop_token stop = {});
-    /// Every file entry, read whole; what a scan leaves out goes to leftOut.
-    QStringList entries(const std::function<void(const QString& path, const QString& reason)>&
-                            leftOut);
 
 private:
     void closeLists();

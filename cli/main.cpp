@@ -25,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <system_error>
 
@@ -49,18 +50,29 @@ int finishOutput(Destination& destination, int status) {
     return 1;
 }
 
-int printEntries(const QStringList& entries, char end, Destination& destination) {
-    std::string out;
-    for (const QString& entry : entries) {
+// Writes each file entry followed by end as the sources give it, so that an endless list is
+// written as it comes, in bounded memory.
+class EntryPrinter {
+public:
+    EntryPrinter(char end, Destination& destination) : m_end(end), m_destination(destination) {}
+
+    void add(const QString& entry) {
         const QByteArray bytes = entry.toUtf8();
-        out.append(bytes.constData(), std::size_t(bytes.size()));
-        out += end;
-        if (out.size() >= FlushBytes)
-            destination.write(out);
+        m_out.append(bytes.constData(), std::size_t(bytes.size()));
+        m_out += m_end;
+        if (m_out.size() >= FlushBytes && !m_destination.write(m_out))
+            m_stop.request_stop();
     }
-    destination.write(out);
-    return finishOutput(destination, 0);
-}
+    void finish() { m_destination.write(m_out); }
+    /// Set once nothing more can be written.
+    std::stop_token stopToken() const { return m_stop.get_token(); }
+
+private:
+    char m_end;
+    Destination& m_destination;
+    std::string m_out;
+    std::stop_source m_stop;
+};
 
 // Hands the rows of the run to rows, file by file, while keepGoing says so, and reports the
 // files that failed; true when any did. Whenever the workers fall behind, rows may hand on what
@@ -269,27 +281,37 @@ bool lacksWorkbookOutput(const CommandLine& command) {
     return true;
 }
 
-// The file entries, each followed by end; 2 when a list cannot be read, before anything is
-// written.
+// The file entries, each followed by end; 1 when a scan left something out or the output
+// failed, 2 when a list failed part way (the entries before it stay written).
 int listEntries(const CommandLine& command, Inputs& inputs) {
-    QStringList entries;
-    bool anyLeftOut = false;
-    try {
-        entries = inputs.entries([&anyLeftOut](const QString& path, const QString& reason) {
-            reportError(path, reason);
-            anyLeftOut = true;
-        });
-    } catch (const ListFileError& error) {
-        reportError(error.path, error.description);
-        return 2;
-    }
     Destination destination(command.output);
     if (!destination.open()) {
         reportError(destination.name(), destination.error());
         return 1;
     }
-    const int status = printEntries(entries, command.nulSeparated ? '\0' : '\n', destination);
-    return anyLeftOut ? std::max(status, 1) : status;
+    EntryPrinter printer(command.nulSeparated ? '\0' : '\n', destination);
+    bool anyLeftOut = false;
+    std::optional<ListFileError> listFailure;
+    try {
+        inputs.feed({[&printer](const QStringList& entries) {
+                         for (const QString& entry : entries)
+                             printer.add(entry);
+                     },
+                     [&printer](const QString& entry, const QString&) { printer.add(entry); },
+                     [&anyLeftOut](const QString& path, const QString& reason) {
+                         reportError(path, reason);
+                         anyLeftOut = true;
+                     }},
+                    printer.stopToken());
+    } catch (const ListFileError& error) {
+        listFailure = error;
+    }
+    printer.finish();
+    const int status = finishOutput(destination, anyLeftOut ? 1 : 0);
+    if (!listFailure)
+        return status;
+    reportError(listFailure->path, listFailure->description);
+    return std::max(status, 2);
 }
 
 // What the command asks for, written where it asks; throws when the system refuses what the run

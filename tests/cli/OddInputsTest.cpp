@@ -89,14 +89,17 @@ TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
     struct Case {
         QStringList arguments;
         QByteArray err;
+        QByteArray out = {};
     };
     const Case cases[] = {
         {{"--tags-from", "/dev/zero", file},
          "tagmill-cli: /dev/zero: Entry 1 is longer than 65536 bytes\n"},
         {{"--tag", "a", "--files-from", "/dev/zero"},
          "tagmill-cli: /dev/zero: Entry 1 is longer than 4096 bytes\n"},
+        // The entries before the one refused are listed already.
         {{"--files", "-0", "--files-from", longName},
-         "tagmill-cli: " + longName.toUtf8() + ": Entry 2 is longer than 4096 bytes\n"},
+         "tagmill-cli: " + longName.toUtf8() + ": Entry 2 is longer than 4096 bytes\n",
+         QByteArray("f.xml\0", 6)},
         {{"--tags-from", tags, file}, "tagmill-cli: " + tags.toUtf8() + ": More than 1000000 tags\n"},
         {{"--tag", "b", "--tags-from", allowed, file},
          "tagmill-cli: " + allowed.toUtf8() + ": More than 1000000 tags\n"},
@@ -107,8 +110,35 @@ TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
         const CliResult result = runCli(c.arguments);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, c.err);
-        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(result.out, c.out);
     }
+}
+
+// The most memory the process has held, in kB, from the kernel's account of it.
+qint64 peakMemoryKb(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// An endless list is listed as it comes, in bounded memory, until the reader stops it.
+TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
+    QProcess process;
+    process.start(cliProgram(), {"--files", "-0", "--files-from", "/dev/zero"});
+    constexpr qint64 Wanted = 64 << 20; // 64 M empty entries, which held at once take gigabytes
+    qint64 received = 0;
+    while (received < Wanted && process.waitForReadyRead(60000))
+        received += process.readAllStandardOutput().size();
+    const qint64 peak = peakMemoryKb(process.processId());
+    process.kill();
+    process.waitForFinished(60000);
+    ASSERT_GE(received, Wanted) << process.readAllStandardError().toStdString();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 256 * 1024);
 }
 
 // One name that is not UTF-8 (a list made by find over an old tree) leaves every other line as
