@@ -4,6 +4,7 @@
 #include "app/MemoryReuse.h"
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
+#include "cli/EndSignalCleanup.h"
 #include "cli/Feeder.h"
 #include "cli/Inputs.h"
 #include "cli/Progress.h"
@@ -361,6 +362,10 @@ int writeRowsFrom(const CommandLine& command) {
 int main(int argc, char** argv) {
     if (!holdStandardDescriptors()) {
         std::fprintf(stderr, "tagmill-cli: /dev/null: %s\n", std::strerror(errno));
+        return 2;
+    }
+    if (!removeTemporariesOnEndSignals()) {
+        std::fprintf(stderr, "tagmill-cli: sigaction: %s\n", std::strerror(errno));
         return 2;
     }
     // A forced vector implementation this processor cannot run is refused before anything else.

@@ -106,15 +106,20 @@ QByteArray randomSuffix() {
 }
 
 // Creates a file in the folder named base and a suffix nobody can guess, made by this call
-// alone (O_EXCL): its descriptor, or -1 with errno set.
-int createTemporary(int folder, const QByteArray& base, mode_t mode, QByteArray& name) {
+// alone (O_EXCL), its name held until it is renamed or removed: its descriptor, or -1 with
+// errno set.
+int createTemporary(int folder, const QByteArray& base, mode_t mode, QByteArray& name,
+                    TemporaryName& held) {
     for (int attempt = 0;; ++attempt) {
         name = base + randomSuffix();
+        held.hold(folder, name);
         const int fd =
             ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST || attempt == 100) {
-            if (fd < 0)
-                name.clear();
+        if (fd >= 0)
+            return fd;
+        held.release();
+        if (errno != EEXIST || attempt == 100) {
+            name.clear();
             return fd;
         }
     }
@@ -123,16 +128,18 @@ int createTemporary(int folder, const QByteArray& base, mode_t mode, QByteArray&
 // A file with no name in the folder, that nobody else can open or swap (O_TMPFILE); where the
 // file system has no such files, one under a name nobody can guess, which name then holds
 // until it is renamed or removed. Its descriptor, or -1 with errno set.
-int createUnnamed(int folder, const QByteArray& base, mode_t mode, QByteArray& name) {
+int createUnnamed(int folder, const QByteArray& base, mode_t mode, QByteArray& name,
+                  TemporaryName& held) {
     const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
-    return createTemporary(folder, base, mode, name);
+    return createTemporary(folder, base, mode, name, held);
 }
 
 // Gives the unnamed file the name, replacing what had it. A new name is linked at once; else
 // the file is linked under a passing name, renamed over the old one in one step.
 int linkIntoPlace(int fd, int folder, const QByteArray& name) {
+    TemporaryName held;
     const QByteArray source = nameOfDescriptor(fd);
     if (::linkat(AT_FDCWD, source.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
@@ -140,6 +147,7 @@ int linkIntoPlace(int fd, int folder, const QByteArray& name) {
         return errno;
     for (int attempt = 0;; ++attempt) {
         const QByteArray passing = name + randomSuffix();
+        held.hold(folder, passing);
         if (::linkat(AT_FDCWD, source.constData(), folder, passing.constData(),
                      AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST && attempt < 100)
@@ -189,6 +197,7 @@ ReplacingFile::~ReplacingFile() {
     closeIfOpen(m_private);
     if (!m_tempName.isEmpty())
         ::unlinkat(m_folder, m_tempName.constData(), 0);
+    m_heldName.release();
     closeIfOpen(m_folder);
 }
 
@@ -242,10 +251,13 @@ QString ReplacingFile::openDirectly(int fd, Writing writing) {
         const int folder = ::open(QFile::encodeName(QDir::tempPath()).constData(),
                                   O_PATH | O_DIRECTORY | O_CLOEXEC);
         QByteArray name;
-        m_private = folder < 0 ? -1 : createUnnamed(folder, "tagmill-output", 0600, name);
+        TemporaryName held;
+        m_private =
+            folder < 0 ? -1 : createUnnamed(folder, "tagmill-output", 0600, name, held);
         const int error = errno;
         if (!name.isEmpty())
             ::unlinkat(folder, name.constData(), 0); // the writer has the descriptor's name
+        held.release();
         if (folder >= 0)
             ::close(folder);
         if (m_private < 0)
@@ -267,7 +279,7 @@ QString ReplacingFile::createBeside(const struct stat* earlier, Writing writing)
     if (m_folder < 0)
         return systemErrorText(errno);
     m_name = fileNameOf(m_target);
-    m_fd = createUnnamed(m_folder, m_name, earlier ? 0600 : 0666, m_tempName);
+    m_fd = createUnnamed(m_folder, m_name, earlier ? 0600 : 0666, m_tempName, m_heldName);
     if (m_fd < 0)
         return systemErrorText(errno);
     if (earlier) {
@@ -323,6 +335,7 @@ QString ReplacingFile::commit() {
         if (::renameat(m_folder, m_tempName.constData(), m_folder, m_name.constData()) != 0)
             return systemErrorText(errno);
         m_tempName.clear();
+        m_heldName.release();
     }
     return ::close(std::exchange(m_fd, -1)) == 0 ? QString() : systemErrorText(errno);
 }

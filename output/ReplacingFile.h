@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/TemporaryName.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -59,6 +61,7 @@ private:
     QByteArray m_target;     // the file the path names once every link is followed
     QByteArray m_name;       // its name in its folder
     QByteArray m_tempName;   // the named temporary, where the file system has no unnamed files
+    TemporaryName m_heldName; // ... held for removal on a signal until renamed or removed
     QByteArray m_writerName; // what a writer by name opens
     int m_folder = -1;       // the folder the file is put in
     int m_fd = -1;           // the file being written, or the device written directly

@@ -28,6 +28,12 @@ namespace {
 
 class OddInputs : public test::TempFiles {};
 
+// Every name in the folder, hidden ones included.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 // Runs tagmill-cli through the shell, which applies the redirections (closing a descriptor,
 // say) that QProcess cannot.
 CliResult runWith(const QString& redirections, const QStringList& arguments,
@@ -300,28 +306,66 @@ TEST_F(OddInputs, AStandardInputThatIsAFileIsSearchedWhereItIs) {
     EXPECT_TRUE(piped.err.startsWith("tagmill-cli: -: ")) << piped.err.toStdString();
 }
 
+// Starts a run that writes FORMAT to output, kills it with signal once its output is open, and
+// waits for it to end.
+void interruptRun(const char* format, int signal, const QString& output,
+                  const QString& missing, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(cliProgram(), {"--tag", "a", "--format", format, "--output", output,
+                                 "--files-from", "-"});
+    // The first entry's failure shows that the run has started, its output open.
+    process.setReadChannel(QProcess::StandardError);
+    process.write(missing.toUtf8() + "\n");
+    ASSERT_TRUE(process.waitForReadyRead(60000));
+    ::kill(pid_t(process.processId()), signal);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+}
+
 // Whatever ends a run, the earlier output stays whole and nothing is left beside it: the
 // output is a file without a name until it is complete.
 TEST_F(OddInputs, AnInterruptedRunLeavesTheEarlierOutputAndNothingElse) {
-    const QString missing = pathOf("missing.xml");
     for (const char* format : {"csv", "xlsx"}) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
             SCOPED_TRACE(std::string(format) + " signal " + std::to_string(signal));
             const QString output = write("out", "earlier");
-            QProcess process;
-            process.start(cliProgram(), {"--tag", "a", "--format", format, "--output", output,
-                                         "--files-from", "-"});
-            // The first entry's failure shows that the run has started, its output open.
-            process.setReadChannel(QProcess::StandardError);
-            process.write(missing.toUtf8() + "\n");
-            ASSERT_TRUE(process.waitForReadyRead(60000));
-            ::kill(pid_t(process.processId()), signal);
-            ASSERT_TRUE(process.waitForFinished(60000));
-            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            interruptRun(format, signal, output, pathOf("missing.xml"),
+                         QProcessEnvironment::systemEnvironment());
             EXPECT_EQ(read(output), "earlier");
-            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot),
-                      QStringList{"out"});
+            EXPECT_EQ(entriesOf(m_dir.path()), QStringList{"out"});
+        }
+    }
+}
+
+// Where the file system has no files without a name, the output is written under a temporary
+// name: a finished run leaves only the output, and INT, TERM and HUP remove the temporary before
+// they end the run.
+TEST_F(OddInputs, WithoutUnnamedFilesATemporaryNameIsRemovedWhateverEndsTheRun) {
+    if (QString(TAGMILL_NO_UNNAMED_FILES).isEmpty())
+        GTEST_SKIP() << "a preloaded library cannot reach the emulated program";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", TAGMILL_NO_UNNAMED_FILES);
+    // A sanitizer's run time wants to be the first library; this one only passes opens on.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") +
+                                           ":verify_asan_link_order=0");
+    const QString file = write("f.xml", "<a>x</a>");
+    for (const char* format : {"csv", "xlsx"}) {
+        SCOPED_TRACE(format);
+        const QString output = write("out", "earlier");
+        QProcess finished;
+        finished.setProcessEnvironment(environment);
+        finished.start(cliProgram(), {"--tag", "a", "--format", format, "--output", output, file});
+        ASSERT_TRUE(finished.waitForFinished(60000));
+        EXPECT_EQ(finished.exitCode(), 0) << finished.readAllStandardError().toStdString();
+        EXPECT_NE(read(output), "earlier");
+        EXPECT_EQ(entriesOf(m_dir.path()), (QStringList{"f.xml", "out"}));
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(signal);
+            write("out", "earlier");
+            interruptRun(format, signal, output, pathOf("missing.xml"), environment);
+            EXPECT_EQ(read(output), "earlier");
+            EXPECT_EQ(entriesOf(m_dir.path()), (QStringList{"f.xml", "out"}));
         }
     }
 }
