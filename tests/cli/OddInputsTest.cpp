@@ -134,8 +134,13 @@ qint64 peakMemoryKb(qint64 pid) {
 // An endless list is listed as it comes, in bounded memory, until the reader stops it.
 TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // What the address sanitizer keeps of freed memory would hide what the program holds.
+    environment.insert("ASAN_OPTIONS",
+                       environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=16");
+    process.setProcessEnvironment(environment);
     process.start(cliProgram(), {"--files", "-0", "--files-from", "/dev/zero"});
-    constexpr qint64 Wanted = 64 << 20; // 64 M empty entries, which held at once take gigabytes
+    constexpr qint64 Wanted = 16 << 20; // 16 M empty entries, which held at once take 400 MB
     qint64 received = 0;
     while (received < Wanted && process.waitForReadyRead(60000))
         received += process.readAllStandardOutput().size();
@@ -144,7 +149,7 @@ TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
     process.waitForFinished(60000);
     ASSERT_GE(received, Wanted) << process.readAllStandardError().toStdString();
     EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 256 * 1024);
+    EXPECT_LT(peak, 160 * 1024);
 }
 
 // One name that is not UTF-8 (a list made by find over an old tree) leaves every other line as
