@@ -408,8 +408,9 @@ TEST_F(ParallelRows, RowsMadeOnWorkersEqualTheRowsWrittenByHand) {
                             separate->writeRows(made, 0, entry, values);
                             return made;
                         }
-                        // A buffer used before: shorter or longer than the rows it takes now.
-                        std::string made(file % 4 == 1 ? 5 : 8 << 20, '#');
+                        // A buffer used before: shorter or longer than the rows it takes now
+                        // (a file of at most 400 values makes less than 64 KiB of rows).
+                        std::string made(file % 4 == 1 ? 5 : 64 << 10, '#');
                         separate->writeRows(made, 0, entry, values);
                         return made;
                     };
