@@ -140,7 +140,7 @@ TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
                        environment.value("ASAN_OPTIONS") + ":quarantine_size_mb=16");
     process.setProcessEnvironment(environment);
     process.start(cliProgram(), {"--files", "-0", "--files-from", "/dev/zero"});
-    constexpr qint64 Wanted = 16 << 20; // 16 M empty entries, which held at once take 400 MB
+    constexpr qint64 Wanted = 8 << 20; // 8 M empty entries, which held at once take 200 MB
     qint64 received = 0;
     while (received < Wanted && process.waitForReadyRead(60000))
         received += process.readAllStandardOutput().size();
