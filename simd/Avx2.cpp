@@ -1,14 +1,34 @@
-// The vector operations for processors with AVX2: 32 bytes at a time. This file alone is
-// compiled with -mavx2, and its kernels run only where the processor has it.
+// The vector operations for processors with AVX2: 32 bytes at a time, and their kernels, which
+// run only where the processor has it.
+//
+// Only the functions defined below the target switch are compiled for AVX2. Everything included
+// before it, the standard library's inline functions and templates among them, stays compiled
+// for every processor of the build's kind, so any copy of them that this unit emits, and that the
+// linker may keep for the whole program, is one that every processor runs. So every header goes
+// above the switch, and the baseline vector types never come here at all (they refuse to).
 
 #include "simd/Builds.h"
+#include "simd/Kernels.h"
 
 #include <immintrin.h>
 
-namespace tagmill::simd {
-namespace {
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
-struct Avx2 {
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace tagmill::simd::avx2 {
+
+struct Vector {
     static constexpr std::size_t Width = 32;
     using V = __m256i;
     static V set1(char c) { return _mm256_set1_epi8(c); }
@@ -38,12 +58,17 @@ struct Avx2 {
     }
 };
 
-} // namespace
-} // namespace tagmill::simd
+} // namespace tagmill::simd::avx2
 
 #include "simd/GenericKernels.h"
 
 const tagmill::simd::Kernels& tagmill::simd::avx2Kernels() {
-    static const Kernels kernels = kernelsOver<Avx2>(Implementation::Avx2);
+    static const Kernels kernels = kernelsOver<avx2::Vector>(Implementation::Avx2);
     return kernels;
 }
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif

@@ -2,10 +2,9 @@
 
 // The kernels, written once over a vector type. Each implementation's file includes its vector
 // type and then this header; everything here sits in an unnamed namespace, so that a build for
-// one instruction set can never stand in for another's at link time. The vector types every
-// processor of the build's kind has (SSE2, NEON, plain C++) stand in headers of their own, since
-// the inline looks of Near.h use them too: only AVX2's file is compiled for more than that, and
-// it must never include them, or its copies of their inline functions could serve the others.
+// one instruction set can never stand in for another's at link time. Avx2.cpp includes this
+// where its functions are compiled for AVX2, so this header includes nothing that Avx2.cpp has
+// not included before (see there).
 //
 // The vector type gives Width (16 or 32 bytes), its register type V, and set1, load, store,
 // table (16 bytes in every lane), or_, and_, andNot (a & ~b), xor_, eq, min and subSat
@@ -211,8 +210,10 @@ template <typename Vec> struct Generic {
         for (; i + Width / 2 <= text.size(); i += Width / 2)
             if (const auto mask = units(load(p + 2 * i), low, high); mask != 0)
                 return i + firstBit(mask) / 2;
-        for (; i < text.size(); ++i)
-            if (text[i] == c)
+        // By pointer: an out-of-line copy of string_view's operator[] made in an AVX2 unit would
+        // be one the linker could keep for every unit.
+        for (const char16_t* unit = text.data(); i < text.size(); ++i)
+            if (unit[i] == c)
                 return i;
         return text.size();
     }
@@ -228,8 +229,8 @@ template <typename Vec> struct Generic {
             if (const auto mask = units(v, cr, zero) | units(v, lf, zero); mask != 0)
                 return i + firstBit(mask) / 2;
         }
-        for (; i < text.size(); ++i)
-            if (text[i] == u'\r' || text[i] == u'\n')
+        for (const char16_t* unit = text.data(); i < text.size(); ++i)
+            if (unit[i] == u'\r' || unit[i] == u'\n')
                 return i;
         return text.size();
     }

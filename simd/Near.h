@@ -105,11 +105,11 @@ private:
 };
 
 #if defined(__SSE2__)
-using Near = NearScans<Sse2>;
+using Near = NearScans<sse2::Vector>;
 #elif defined(__ARM_NEON)
-using Near = NearScans<Neon>;
+using Near = NearScans<neon::Vector>;
 #else
-using Near = NearScans<Portable>;
+using Near = NearScans<portable::Vector>;
 #endif
 
 } // namespace tagmill::simd

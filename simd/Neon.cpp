@@ -6,6 +6,6 @@
 #include "simd/GenericKernels.h"
 
 const tagmill::simd::Kernels& tagmill::simd::neonKernels() {
-    static const Kernels kernels = kernelsOver<Neon>(Implementation::Neon);
+    static const Kernels kernels = kernelsOver<neon::Vector>(Implementation::Neon);
     return kernels;
 }

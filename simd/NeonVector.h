@@ -6,9 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tagmill::simd {
+// Compiled for every processor of the build's kind; a unit compiled for AVX2 that included this
+// would emit copies of these inline functions in AVX2 code, and the linker could keep one of
+// those for the whole program.
+#ifdef __AVX2__
+#error "a baseline vector header in code compiled for AVX2"
+#endif
 
-struct Neon {
+namespace tagmill::simd::neon {
+
+struct Vector {
     static constexpr std::size_t Width = 16;
     using V = uint8x16_t;
     static V set1(char c) { return vdupq_n_u8(static_cast<unsigned char>(c)); }
@@ -41,4 +48,4 @@ struct Neon {
     }
 };
 
-} // namespace tagmill::simd
+} // namespace tagmill::simd::neon

@@ -6,6 +6,6 @@
 #include "simd/GenericKernels.h"
 
 const tagmill::simd::Kernels& tagmill::simd::portableKernels() {
-    static const Kernels kernels = kernelsOver<Portable>(Implementation::Portable);
+    static const Kernels kernels = kernelsOver<portable::Vector>(Implementation::Portable);
     return kernels;
 }

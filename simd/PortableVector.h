@@ -10,9 +10,16 @@
 
 #include <cstring>
 
-namespace tagmill::simd {
+// Compiled for every processor of the build's kind; a unit compiled for AVX2 that included this
+// would emit copies of these inline functions in AVX2 code, and the linker could keep one of
+// those for the whole program.
+#ifdef __AVX2__
+#error "a baseline vector header in code compiled for AVX2"
+#endif
 
-struct Portable {
+namespace tagmill::simd::portable {
+
+struct Vector {
     static constexpr std::size_t Width = 16;
     struct V {
         std::uint64_t w[2];
@@ -104,4 +111,4 @@ struct Portable {
     }
 };
 
-} // namespace tagmill::simd
+} // namespace tagmill::simd::portable

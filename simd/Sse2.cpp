@@ -6,6 +6,6 @@
 #include "simd/GenericKernels.h"
 
 const tagmill::simd::Kernels& tagmill::simd::sse2Kernels() {
-    static const Kernels kernels = kernelsOver<Sse2>(Implementation::Sse2);
+    static const Kernels kernels = kernelsOver<sse2::Vector>(Implementation::Sse2);
     return kernels;
 }

@@ -8,9 +8,16 @@
 #include <cstdint>
 #include <emmintrin.h>
 
-namespace tagmill::simd {
+// Compiled for every processor of the build's kind; a unit compiled for AVX2 that included this
+// would emit copies of these inline functions in AVX2 code, and the linker could keep one of
+// those for the whole program.
+#ifdef __AVX2__
+#error "a baseline vector header in code compiled for AVX2"
+#endif
 
-struct Sse2 {
+namespace tagmill::simd::sse2 {
+
+struct Vector {
     static constexpr std::size_t Width = 16;
     using V = __m128i;
     static V set1(char c) { return _mm_set1_epi8(c); }
@@ -44,4 +51,4 @@ struct Sse2 {
     }
 };
 
-} // namespace tagmill::simd
+} // namespace tagmill::simd::sse2

@@ -273,9 +273,9 @@ template <typename Near> void checkNearJsonLooks() {
 
 TEST(ScanKernels, NearLooksLeaveTheRightPlaceToTheCaller) {
     checkNearScans<Near>();
-    checkNearScans<NearScans<Portable>>();
+    checkNearScans<NearScans<portable::Vector>>();
     checkNearJsonLooks<Near>();
-    checkNearJsonLooks<NearScans<Portable>>();
+    checkNearJsonLooks<NearScans<portable::Vector>>();
 }
 
 } // namespace
