@@ -1,20 +1,32 @@
 #include "cli/CommandLine.h"
 
-#include <QStringList>
+#include "cli/Options.h"
+
+#include <utility>
 
 namespace tagmill::cli {
 
 namespace {
 
-std::optional<ExtractionOption> optionFromText(const QString& text) {
+[[noreturn]] void refuse(const QString& message) {
+    throw UsageError{message};
+}
+
+// `--name: "value" is not ...`: the value quoted, so that an empty one shows.
+[[noreturn]] void refuseValue(const QString& name, const QString& value, const char* reason) {
+    refuse(name + QStringLiteral(": \"") + value + QStringLiteral("\" ") +
+           QLatin1String(reason));
+}
+
+ExtractionOption optionFromText(const QString& value) {
     static const QStringList numbers{"1", "2", "3", "4", "5"};
-    const qsizetype at = numbers.indexOf(text);
+    const qsizetype at = numbers.indexOf(value);
     if (at < 0)
-        return std::nullopt;
+        refuseValue(QStringLiteral("--option"), value, "is not 1, 2, 3, 4 or 5");
     return ExtractionOption(at + 1);
 }
 
-std::optional<OutputFormat> formatFromText(const QString& text) {
+OutputFormat formatFromText(const QString& value) {
     static const std::pair<QLatin1String, OutputFormat> formats[] = {
         {QLatin1String("jsonl"), OutputFormat::Jsonl},
         {QLatin1String("csv"), OutputFormat::Csv},
@@ -24,30 +36,27 @@ std::optional<OutputFormat> formatFromText(const QString& text) {
         {QLatin1String("xlsx"), OutputFormat::Xlsx},
     };
     for (const auto& [name, format] : formats) {
-        if (text == name)
+        if (value == name)
             return format;
     }
-    return std::nullopt;
+    refuseValue(QStringLiteral("--format"), value, "is not jsonl, csv, report, comma, tab or xlsx");
 }
 
-bool applyFlag(const QString& arg, CommandLine& line) {
-    if (arg == QLatin1String("--with-filename"))
+void applyFlag(const QString& name, CommandLine& line) {
+    if (name == QLatin1String("--with-filename"))
         line.withFilename = true;
-    else if (arg == QLatin1String("--files"))
+    else if (name == QLatin1String("--files"))
         line.listFiles = true;
-    else if (arg == QLatin1String("--progress"))
+    else if (name == QLatin1String("--progress"))
         line.progress = true;
-    else if (arg == QLatin1String("--no-progress"))
+    else if (name == QLatin1String("--no-progress"))
         line.progress = false;
-    else if (arg == QLatin1String("-0") || arg == QLatin1String("--null"))
+    else if (name == QLatin1String("--null"))
         line.nulSeparated = true;
-    else
-        return false;
-    return true;
+    // --help and --version are answered before any parsing.
 }
 
-// False when the option is unknown or its value is not valid.
-bool applyValue(const QString& name, const QString& value, CommandLine& line) {
+void applyValue(const QString& name, const QString& value, CommandLine& line) {
     static const std::pair<QLatin1String, Source::Kind> sourceOptions[] = {
         {QLatin1String("--tag"), Source::Kind::Tag},
         {QLatin1String("--tags-from"), Source::Kind::TagList},
@@ -57,37 +66,96 @@ bool applyValue(const QString& name, const QString& value, CommandLine& line) {
     for (const auto& [option, kind] : sourceOptions) {
         if (name == option) {
             line.sources.append({kind, value});
-            return true;
+            return;
         }
     }
     if (name == QLatin1String("--option")) {
-        const auto option = optionFromText(value);
-        line.option = option.value_or(line.option);
-        return option.has_value();
-    }
-    if (name == QLatin1String("--format")) {
-        const auto format = formatFromText(value);
-        line.format = format.value_or(line.format);
-        return format.has_value();
-    }
-    if (name == QLatin1String("--output")) {
+        line.option = optionFromText(value);
+    } else if (name == QLatin1String("--format")) {
+        line.format = formatFromText(value);
+    } else if (name == QLatin1String("--output")) {
         // An empty name names no file; taking it for standard output would hide a slip. "-" is
         // standard output by the name that also lets a workbook be piped.
+        if (value.isEmpty())
+            refuseValue(name, value, "names no file");
         line.output = value == QLatin1String("-") ? QStringLiteral("/dev/stdout") : value;
-        return !value.isEmpty();
-    }
-    if (name == QLatin1String("--rows-from")) {
-        // One source of rows a run; an empty name names no file.
-        const bool first = !line.rowsFrom;
+    } else if (name == QLatin1String("--rows-from")) {
+        if (line.rowsFrom)
+            refuse(name + QStringLiteral(": given twice; a run writes the rows of one source"));
+        if (value.isEmpty())
+            refuseValue(name, value, "names no file");
         line.rowsFrom = value;
-        return first && !value.isEmpty();
-    }
-    if (name == QLatin1String("--ext")) {
+    } else if (name == QLatin1String("--ext")) {
         // An empty extension is a slip, not a wish for names ending in a dot ("*.").
+        if (value.isEmpty())
+            refuseValue(name, value, "is no extension; --ext '*' takes every name");
         line.extension = value;
-        return !value.isEmpty();
     }
-    return false;
+}
+
+// The option at arguments[i], with its value if it takes one: the next argument, or what
+// follows "=". Moves i past what it took.
+void applyOption(const QStringList& arguments, qsizetype& i, CommandLine& line) {
+    const QString& argument = arguments[i];
+    const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(u'=') : -1;
+    const QString name = equals < 0 ? argument : argument.left(equals);
+    const OptionDeclaration* option = findOption(name);
+    if (!option)
+        refuse(name + QStringLiteral(": unknown option"));
+    // Each use is named by its long name, whatever name it was given by.
+    const QString longName = QLatin1String(option->name);
+    if (!option->value) {
+        if (equals >= 0)
+            refuse(name + QStringLiteral(": takes no value"));
+        applyFlag(longName, line);
+        return;
+    }
+    if (equals < 0 && i + 1 == arguments.size())
+        refuse(name + QStringLiteral(": needs ") + QLatin1String(option->value));
+    applyValue(longName, equals < 0 ? arguments[++i] : argument.mid(equals + 1), line);
+}
+
+// How an argument that added a source was written.
+QString argumentOf(const Source& source) {
+    switch (source.kind) {
+    case Source::Kind::File:
+        return source.text;
+    case Source::Kind::Folder:
+        return QStringLiteral("--scan ") + source.text;
+    case Source::Kind::FileList:
+        return QStringLiteral("--files-from ") + source.text;
+    case Source::Kind::Tag:
+        return QStringLiteral("--tag ") + source.text;
+    case Source::Kind::TagList:
+        return QStringLiteral("--tags-from ") + source.text;
+    }
+    return source.text;
+}
+
+// Rows read back are written as they are: nothing is searched, so nothing to search may be
+// given.
+void checkRowsFrom(const CommandLine& line) {
+    if (!line.rowsFrom)
+        return;
+    if (line.listFiles)
+        refuse(QStringLiteral("--files: not taken with --rows-from, which searches nothing"));
+    if (!line.sources.isEmpty())
+        refuse(argumentOf(line.sources.first()) +
+               QStringLiteral(": not taken with --rows-from, which searches nothing"));
+}
+
+// Standard input can be read only once: more than one list or FILE "-" is refused.
+void checkStandardInputReadOnce(const CommandLine& line) {
+    qsizetype readers = 0;
+    for (const Source& source : line.sources) {
+        const bool isRead = source.kind == Source::Kind::File ||
+                            source.kind == Source::Kind::FileList ||
+                            source.kind == Source::Kind::TagList;
+        if (isRead && source.text == QLatin1String("-"))
+            ++readers;
+    }
+    if (readers > 1)
+        refuse(QStringLiteral("-: standard input can be read only once, as one list or one FILE"));
 }
 
 } // namespace
@@ -104,49 +172,20 @@ Request requestOf(const QStringList& arguments) {
     return Request::Run;
 }
 
-bool readsStandardInputTwice(const CommandLine& line) {
-    qsizetype readers = 0;
-    for (const Source& source : line.sources) {
-        const bool isRead = source.kind == Source::Kind::File ||
-                            source.kind == Source::Kind::FileList ||
-                            source.kind == Source::Kind::TagList;
-        if (isRead && source.text == QLatin1String("-"))
-            ++readers;
-    }
-    return readers > 1;
-}
-
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine line;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        if (optionsEnded || !arg.startsWith(u'-') || arg == QLatin1String("-")) {
-            line.sources.append({Source::Kind::File, arg});
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
+        const QString& argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument == QLatin1String("-"))
+            line.sources.append({Source::Kind::File, argument});
+        else if (argument == QLatin1String("--"))
             optionsEnded = true;
-            continue;
-        }
-        if (applyFlag(arg, line))
-            continue;
-        // Options with a value take it as "--name=value" or as the next argument.
-        const qsizetype eq = arg.indexOf(u'=');
-        QString value;
-        if (eq >= 0)
-            value = arg.mid(eq + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
         else
-            return std::nullopt;
-        if (!applyValue(eq < 0 ? arg : arg.left(eq), value, line))
-            return std::nullopt;
+            applyOption(arguments, i, line);
     }
-    // Rows read back are written as they are: nothing is searched, so nothing to search may
-    // be given.
-    if (line.rowsFrom && (!line.sources.isEmpty() || line.listFiles))
-        return std::nullopt;
+    checkRowsFrom(line);
+    checkStandardInputReadOnce(line);
     return line;
 }
 

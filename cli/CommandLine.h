@@ -1,14 +1,16 @@
 #pragma once
 
-// The folder cli/ holds tagmill-cli: its arguments, its inputs (lists, standard input), the
-// destination of its rows, and main. May include every core folder and app/; never shell/ or
-// platform/.
+// The folder cli/ holds tagmill-cli: its options and arguments, its inputs (lists, standard
+// input), the destination of its rows, its messages and exit statuses (Report.h), and what it
+// does from arguments to status (Program.cpp), all in a library that main.cpp alone calls. May
+// include every core folder and app/; never shell/ or platform/.
 
 #include "engine/ExtractionOption.h"
 #include "output/OutputFormat.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,26 +45,6 @@ inline const char* const Usage =
     "(--scan DIR | --files-from LIST | FILE)...\n"
     "       tagmill-cli --rows-from ROWS [--with-filename] [--format FORMAT] [--output FILE]";
 
-/// One line per option, after the usage line, for --help.
-inline const char* const OptionLines =
-    "  --option N         1 whole element (default), 2 value, 3 whole line, 4 quoted, 5 none\n"
-    "  --tag TAG          add TAG to the tag list\n"
-    "  --tags-from LIST   add each line of the file LIST (- standard input) as a tag\n"
-    "  --with-filename    give each row the entry of its file too\n"
-    "  --format FORMAT    jsonl (default), csv, report, comma, tab, or xlsx (needs --output)\n"
-    "  --output FILE      write to FILE, replaced once whole, instead of standard output\n"
-    "  --files            print the file list and search nothing\n"
-    "  --ext EXT          folder scans add only names ending in .EXT\n"
-    "  --scan DIR         add every openable file below the folder DIR\n"
-    "  --progress         show the progress line on standard error, even if not a terminal\n"
-    "  --no-progress      never show the progress line\n"
-    "  --files-from LIST  add each line of the file LIST (- standard input) as a file entry\n"
-    "  -0, --null         lists are split at NUL bytes, and --files ends each entry with one\n"
-    "  --rows-from ROWS   write the JSON lines rows of ROWS (- standard input), search nothing\n"
-    "  FILE               add FILE as it is, - standard input; after -- every argument is a FILE\n"
-    "  --help             print this help and exit\n"
-    "  --version          print the version and exit\n";
-
 /// What a command line asks for before any run.
 enum class Request { Run, Help, Version };
 
@@ -70,14 +52,14 @@ enum class Request { Run, Help, Version };
 /// asking how to call the program wins over whatever else the line holds, a slip included.
 Request requestOf(const QStringList& arguments);
 
-/// Parses the arguments after the program name; nothing when an option or flag is not valid.
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments);
+/// An argument, or a set of them, that makes no command: the argument and the reason.
+struct UsageError {
+    QString message;
+};
 
-/// What the program says when standard input is read for more than one list or file.
-inline const char* const StandardInputTwice =
-    "tagmill-cli: standard input (-) can be read only once: as one list or one FILE";
-
-/// True when more than one list or FILE is "-": standard input can be read only once.
-bool readsStandardInputTwice(const CommandLine& line);
+/// Parses the arguments after the program name (see Options.cpp for each option). Throws
+/// UsageError for an unknown option, a value missing or not valid, a value given to an option
+/// that takes none, --rows-from beside what it cannot take, or standard input read twice.
+CommandLine parseCommandLine(const QStringList& arguments);
 
 } // namespace tagmill::cli

@@ -13,16 +13,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList arguments;
     for (const QByteArray& argument : bytes.split('\0'))
         arguments.append(QString::fromUtf8(argument));
-    const std::optional<CommandLine> line = parseCommandLine(arguments);
-    if (line) {
-        expect(line->sources.size() <= arguments.size(), "no input that was not given");
-        qsizetype at = 0;
-        for (const Source& source : line->sources) {
-            while (at < arguments.size() && !arguments[at].endsWith(source.text))
-                ++at;
-            expect(at < arguments.size(), "every input comes from the arguments, in order");
+    CommandLine line;
+    try {
+        line = parseCommandLine(arguments);
+    } catch (const UsageError& error) {
+        expect(!error.message.isEmpty(), "a refusal says why");
+        return 0;
+    }
+    expect(line.sources.size() <= arguments.size(), "no input that was not given");
+    qsizetype at = 0;
+    for (const Source& source : line.sources) {
+        while (at < arguments.size() && !arguments[at].endsWith(source.text))
             ++at;
-        }
+        expect(at < arguments.size(), "every input comes from the arguments, in order");
+        ++at;
     }
     return 0;
 }

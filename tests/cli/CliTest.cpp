@@ -72,32 +72,41 @@ TEST_F(Cli, RefusesBadArgumentsAndMissingInputs) {
         QStringList arguments;
         QByteArray err;
     };
+    // A usage error names the argument and the reason, then where to look.
+    const auto usage = [](const QByteArray& message) {
+        return "tagmill-cli: " + message + "\ntagmill-cli: try 'tagmill-cli --help'\n";
+    };
+    const QByteArray formats = "is not jsonl, csv, report, comma, tab or xlsx";
     const Case cases[] = {
-        {{"--option", "6", "--tag", "a", file}, UsageLine},
-        {{"--option", "0", "--tag", "a", file}, UsageLine},
-        {{"--bogus", "--tag", "a", file}, UsageLine},
-        {{"--format", "xml", "--tag", "a", file}, UsageLine},
-        {{"--format", "Report", "--tag", "a", file}, UsageLine},
-        {{"--format=", "--tag", "a", file}, UsageLine},
-        {{"--tag", "a", file, "--format"}, UsageLine},
-        {{"--tag", "a", file, "--output"}, UsageLine},
-        {{"--output=", "--tag", "a", file}, UsageLine},
-        {{"--output", "", "--tag", "a", file}, UsageLine},
-        {{"--files", "--output"}, UsageLine},
-        {{file, "--tag"}, UsageLine},
-        {{"--tag", "a", "--ext", "", "--scan", file}, UsageLine},
-        {{"--tag", "a", "--ext=", file}, UsageLine},
-        {{"--files=yes", file}, UsageLine},
-        {{"--files", "--scan"}, UsageLine},
-        {{"--files", "--files-from"}, UsageLine},
-        {{"--tag", "a", "--tags-from"}, UsageLine},
+        {{"--option", "6", "--tag", "a", file}, usage("--option: \"6\" is not 1, 2, 3, 4 or 5")},
+        {{"--option=0", "--tag", "a", file}, usage("--option: \"0\" is not 1, 2, 3, 4 or 5")},
+        {{"--bogus", "--tag", "a", file}, usage("--bogus: unknown option")},
+        {{"--bogus=1", "--tag", "a", file}, usage("--bogus: unknown option")},
+        {{"-x", "--tag", "a", file}, usage("-x: unknown option")},
+        {{"--format", "xml", "--tag", "a", file}, usage("--format: \"xml\" " + formats)},
+        {{"--format", "Report", "--tag", "a", file}, usage("--format: \"Report\" " + formats)},
+        {{"--format=", "--tag", "a", file}, usage("--format: \"\" " + formats)},
+        {{"--tag", "a", file, "--format"}, usage("--format: needs FORMAT")},
+        {{"--tag", "a", file, "--output"}, usage("--output: needs FILE")},
+        {{"--output=", "--tag", "a", file}, usage("--output: \"\" names no file")},
+        {{"--output", "", "--tag", "a", file}, usage("--output: \"\" names no file")},
+        {{"--files", "--output"}, usage("--output: needs FILE")},
+        {{file, "--tag"}, usage("--tag: needs TAG")},
+        {{"--tag", "a", "--ext", "", "--scan", file},
+         usage("--ext: \"\" is no extension; --ext '*' takes every name")},
+        {{"--tag", "a", "--ext=", file},
+         usage("--ext: \"\" is no extension; --ext '*' takes every name")},
+        {{"--files=yes", file}, usage("--files: takes no value")},
+        {{"--null=", file}, usage("--null: takes no value")},
+        {{"--files", "--scan"}, usage("--scan: needs DIR")},
+        {{"--files", "--files-from"}, usage("--files-from: needs LIST")},
+        {{"--tag", "a", "--tags-from"}, usage("--tags-from: needs LIST")},
         {{}, UsageLine},
-        {{file}, "You forgot to input tag\n"},
-        {{"--tag", "a"}, "No files added.\n"},
-        {{"--option", "4", "--tag", "a"}, "No files added.\n"},
-        {{"--tags-from", write("empty.txt", ""), file}, "You forgot to input tag\n"},
-        {{"--format", "xlsx", "--tag", "a", file},
-         "tagmill-cli: --format xlsx needs --output FILE\n"},
+        {{file}, "tagmill-cli: You forgot to input tag\n"},
+        {{"--tag", "a"}, "tagmill-cli: No files added.\n"},
+        {{"--option", "4", "--tag", "a"}, "tagmill-cli: No files added.\n"},
+        {{"--tags-from", write("empty.txt", ""), file}, "tagmill-cli: You forgot to input tag\n"},
+        {{"--format", "xlsx", "--tag", "a", file}, usage("--format xlsx: needs --output FILE")},
     };
     for (const Case& c : cases) {
         const Result r = runCli(c.arguments);
@@ -220,7 +229,8 @@ TEST_F(Cli, HelpAndVersionAfterTheEndOfOptionsAreFiles) {
     EXPECT_EQ(search.err, "tagmill-cli: --help: No such file or directory\n");
     const Result valued = runCli({"--help=x"});
     EXPECT_EQ(valued.status, 2);
-    EXPECT_EQ(valued.err, UsageLine);
+    EXPECT_EQ(valued.err,
+              "tagmill-cli: --help: takes no value\ntagmill-cli: try 'tagmill-cli --help'\n");
 }
 
 // An answer that could not be written is not an answer given.

@@ -41,13 +41,6 @@ std::map<QByteArray, QByteArray> workbookParts(const QString& workbook) {
     return parts;
 }
 
-const QByteArray UsageLines =
-    "usage: tagmill-cli [--option N] (--tag TAG | --tags-from LIST)... [--with-filename] "
-    "[--format jsonl|csv|report|comma|tab|xlsx] [--output FILE] [--files] [-0] [--ext EXT] "
-    "[--progress | --no-progress] "
-    "(--scan DIR | --files-from LIST | FILE)...\n"
-    "       tagmill-cli --rows-from ROWS [--with-filename] [--format FORMAT] [--output FILE]\n";
-
 const QStringList StreamFormats{"jsonl", "csv", "report", "comma", "tab"};
 
 class RowsFrom : public test::TempFiles {
@@ -225,25 +218,30 @@ TEST_F(RowsFrom, ALineThatIsNoRowStopsEverythingNamingIt) {
 // Rows read back are not searched again, so whatever would be searched is a slip.
 TEST_F(RowsFrom, RefusesWhatWouldBeSearched) {
     const QString rows = write("rows.jsonl", "{\"file\":\"a\",\"value\":\"1\"}\n");
-    const QStringList lines[] = {
-        {"--rows-from", rows, "--tag", "v"},
-        {"--rows-from", rows, "--tags-from", rows},
-        {"--rows-from", rows, "a.xml"},
-        {"a.xml", "--rows-from", rows},
-        {"--rows-from", rows, "--scan", m_dir.path()},
-        {"--rows-from", rows, "--files-from", rows},
-        {"--rows-from", rows, "--files"},
-        {"--rows-from", rows, "--rows-from", rows},
-        {"--rows-from", rows, "--", "a.xml"},
-        {"--rows-from", ""},
-        {"--rows-from="},
-        {"--rows-from"},
+    const auto usage = [](const QString& message) {
+        return "tagmill-cli: " + message.toUtf8() + "\ntagmill-cli: try 'tagmill-cli --help'\n";
     };
-    for (const QStringList& arguments : lines) {
+    const QString searched = ": not taken with --rows-from, which searches nothing";
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{"--rows-from", rows, "--tag", "v"}, usage("--tag v" + searched)},
+        {{"--rows-from", rows, "--tags-from", rows}, usage("--tags-from " + rows + searched)},
+        {{"--rows-from", rows, "a.xml"}, usage("a.xml" + searched)},
+        {{"a.xml", "--rows-from", rows}, usage("a.xml" + searched)},
+        {{"--rows-from", rows, "--scan", m_dir.path()}, usage("--scan " + m_dir.path() + searched)},
+        {{"--rows-from", rows, "--files-from", rows}, usage("--files-from " + rows + searched)},
+        {{"--rows-from", rows, "--files"}, usage("--files" + searched)},
+        {{"--rows-from", rows, "--rows-from", rows},
+         usage("--rows-from: given twice; a run writes the rows of one source")},
+        {{"--rows-from", rows, "--", "a.xml"}, usage("a.xml" + searched)},
+        {{"--rows-from", ""}, usage("--rows-from: \"\" names no file")},
+        {{"--rows-from="}, usage("--rows-from: \"\" names no file")},
+        {{"--rows-from"}, usage("--rows-from: needs ROWS")},
+    };
+    for (const auto& [arguments, err] : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const Result r = runCli(arguments);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, UsageLines);
+        EXPECT_EQ(r.err, err);
         EXPECT_TRUE(r.out.isEmpty());
     }
     const Result valued = runCli({"--rows-from=" + rows, "--with-filename", "--format=csv"});
@@ -251,7 +249,8 @@ TEST_F(RowsFrom, RefusesWhatWouldBeSearched) {
     EXPECT_EQ(valued.out, "Filename,Results\r\na,1\r\n");
     const Result workbook = runCli({"--rows-from", rows, "--format", "xlsx"});
     EXPECT_EQ(workbook.status, 2);
-    EXPECT_EQ(workbook.err, "tagmill-cli: --format xlsx needs --output FILE\n");
+    EXPECT_EQ(workbook.err, "tagmill-cli: --format xlsx: needs --output FILE\n"
+                            "tagmill-cli: try 'tagmill-cli --help'\n");
 }
 
 TEST_F(RowsFrom, TakesAnyStreamAndNamesWhatCannotBeRead) {

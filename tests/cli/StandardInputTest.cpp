@@ -192,8 +192,8 @@ TEST_F(StandardInput, AFileDashIsStandardInputNamedDash) {
     EXPECT_EQ(failed.err.left(15), "tagmill-cli: -:");
 }
 
-const QByteArray Twice =
-    "tagmill-cli: standard input (-) can be read only once: as one list or one FILE\n";
+const QByteArray Twice = "tagmill-cli: -: standard input can be read only once, as one list or "
+                         "one FILE\ntagmill-cli: try 'tagmill-cli --help'\n";
 
 // Standard input can be read once; a second reader would find it at its end.
 TEST_F(StandardInput, StandardInputReadTwiceIsAUsageError) {

@@ -74,7 +74,7 @@ done
 status=0
 TAGMILL_CLI=$cli "$source/examples/split-run.sh" --tag v --then --format csv </dev/null \
     >"$work/empty.out" 2>"$work/empty.err" || status=$?
-[[ $status -eq 2 && ! -s $work/empty.out && $(cat "$work/empty.err") == "No files added." ]] ||
+[[ $status -eq 2 && ! -s $work/empty.out && $(cat "$work/empty.err") == "tagmill-cli: No files added." ]] ||
     fail "an empty list gave status $status and: $(cat "$work/empty.err")"
 
 # NUL-separated names holding line feeds, cut into blocks at NULs only.
