@@ -50,7 +50,12 @@ TEST(Utf16Transcoder, SurrogatesAndCutUnitsReadAsTheWholeFileDecoded) {
                                     u"\xD83D\xD83D\xDE00",       // a high one, then a pair
                                     u"\xDE00\xD83D",             // the wrong order
                                     u"\x00E9\x4E2D\xFFFF\x0080", // two and three bytes
-                                    u"\x0000\x007F"};
+                                    u"\x0000\x007F",
+                                    // The edges of the surrogate ranges.
+                                    u"\xD7FF\xE000",
+                                    u"\xD800\xDC00\xDBFF\xDFFF",
+                                    u"\xDBFF\xE000",
+                                    u"\xDC00\xDFFFz"};
     for (const std::u16string& text : cases) {
         expectAsDecoded(units(text));
         expectAsDecoded(units(text) + "x"); // a cut last unit
@@ -61,7 +66,10 @@ TEST(Utf16Transcoder, AUnitBeyondAsciiIsSeenAtEveryPlace) {
     for (char16_t beyond : {u'\x0080', u'\x0100', u'\x3C00', u'\xD83D', u'\x00FF'})
         for (std::size_t length = 1; length <= 140; length += 3)
             for (std::size_t at = 0; at < length; ++at) {
-                std::u16string text(length, u'a');
+                // Letters in turn, so that ASCII carried over in the wrong order shows.
+                std::u16string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += char16_t(u'a' + i % 26);
                 text[at] = beyond;
                 expectAsDecoded(units(text));
                 if (::testing::Test::HasFatalFailure())
