@@ -255,5 +255,30 @@ TEST_F(ReplacingFileTest, AWriterByNameOpensTheDescriptorNotAName) {
     EXPECT_EQ(entries(), QStringList{"target"});
 }
 
+// Nothing stays beside the target, whatever becomes of the write: a new file, a file replaced,
+// a write that fails and one that is stopped.
+TEST_F(ReplacingFileTest, LeavesNothingButTheTargetBehind) {
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.name);
+        const QString target = pathOf("target");
+        QFile::remove(target);
+        EXPECT_EQ(way.write(target), QString());
+        EXPECT_EQ(entries(), QStringList{"target"});
+        EXPECT_EQ(way.write(target), QString());
+        EXPECT_EQ(entries(), QStringList{"target"});
+        EXPECT_TRUE(readAll(target).startsWith(way.start));
+    }
+    const QString target = write("target", "earlier");
+    const auto failing = [](QIODevice& device) { return device.write("part") < 0; };
+    EXPECT_EQ(replaceFile(target, failing), target + ": Unknown error");
+    // A writer that sees the stop gives up part way.
+    std::stop_source stop;
+    stop.request_stop();
+    const auto stopped = [](QIODevice& device) { return device.write(Text) < 0; };
+    EXPECT_EQ(replaceFile(target, stopped, stop.get_token()), std::nullopt);
+    EXPECT_EQ(readAll(target), "earlier");
+    EXPECT_EQ(entries(), QStringList{"target"});
+}
+
 } // namespace
 } // namespace tagmill
