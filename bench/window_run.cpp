@@ -10,7 +10,7 @@
 
 #include "app/MemoryReuse.h"
 #include "PeakMemory.h"
-#include "platform/fakes/FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,7 @@
 
 #include "shell/ResultsTable.h"
 #include "PeakMemory.h"
-#include "platform/fakes/FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 #include "platform/qt/QtClipboard.h"
 #include "shell/CommandContext.h"
 #include "shell/ResultsOutputCommands.h"

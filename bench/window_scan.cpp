@@ -9,7 +9,7 @@
 // memory.
 
 #include "PeakMemory.h"
-#include "platform/fakes/FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,9 @@
 #pragma once
 
-// The extraction searches over one whole text unit, as the tests' whole-text reference
-// (ExtractValues) runs them, and option 2's value, which the piece-by-piece searches share. Written
-// over any run of code units. Positions are 0-based; a value is reported as (start, length) within
-// the text.
+// What the piece-by-piece searches (StreamSearches.h) share: a tag's patterns, the looks for
+// one byte or unit near a place, and option 2's value within an element. Written over any run
+// of code units. Positions are 0-based; a value is reported as (start, length) within the text.
 // The sink decides what a value becomes:
-//   bool proceed()                       called before every search step; false stops the search
 //   void value(size_t start, size_t len) one value found
 //   void failure(QString description)    an occurrence that yields no value
 
@@ -116,49 +114,8 @@ void deliverInnerValue(std::basic_string_view<Char> text, std::size_t open, std:
     sink.value(from, end - from);
 }
 
-/// Options 1 and 2 for one tag: each element from its opening pattern to the first closing
-/// pattern at or after it, left to right, never overlapping.
-template <typename Char, typename Sink>
-void extractBetweenTags(std::basic_string_view<Char> text, const TagPatterns<Char>& tag,
-                        bool includeTags, Sink& sink) {
-    constexpr auto npos = std::basic_string_view<Char>::npos;
-    std::size_t pos = 0;
-    while (sink.proceed() && pos < text.size()) {
-        const std::size_t open = findFolded(text, pos, tag.opening);
-        if (open == npos)
-            return;
-        const std::size_t close = findFolded(text, open, tag.closing);
-        if (close == npos)
-            return;
-        const std::size_t after = close + tag.closing.size();
-        if (includeTags)
-            sink.value(open, after - open);
-        else
-            deliverInnerValue(text, open, close, sink);
-        pos = after;
-    }
-}
-
 inline bool isLineBreak(char16_t c) {
     return c == u'\r' || c == u'\n';
-}
-
-/// Option 4: the characters between the first and second quotation mark, the third and
-/// fourth, and so on; an unpaired last mark gives nothing.
-template <typename Char, typename Sink>
-void extractQuoted(std::basic_string_view<Char> text, Sink& sink) {
-    constexpr auto npos = std::basic_string_view<Char>::npos;
-    std::size_t pos = 0;
-    while (sink.proceed() && pos < text.size()) {
-        const std::size_t first = text.find(Char('"'), pos);
-        if (first == npos)
-            return;
-        const std::size_t second = text.find(Char('"'), first + 1);
-        if (second == npos)
-            return;
-        sink.value(first + 1, second - first - 1);
-        pos = second + 1;
-    }
 }
 
 } // namespace tagmill::detail

@@ -6,17 +6,6 @@
 
 namespace tagmill::detail {
 
-namespace {
-
-std::size_t wideMatchesAt(std::u16string_view text, std::size_t at, std::u16string_view pattern) {
-    for (std::size_t k = 0; k < pattern.size(); ++k)
-        if (foldedUnitAt(text, at + k) != pattern[k])
-            return false;
-    return true;
-}
-
-} // namespace
-
 char16_t foldUnit(char16_t c) {
     if (c < 128)
         return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
@@ -40,16 +29,6 @@ std::u16string foldText(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i)
         folded[i] = foldedUnitAt(text, i);
     return folded;
-}
-
-std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view pattern) {
-    const std::size_t m = pattern.size();
-    if (from > text.size() || m > text.size() - from)
-        return std::u16string_view::npos;
-    for (std::size_t i = from; i + m <= text.size(); ++i)
-        if (wideMatchesAt(text, i, pattern))
-            return i;
-    return std::u16string_view::npos;
 }
 
 std::size_t findLineBreak(std::string_view text, std::size_t from) {

@@ -23,11 +23,6 @@ char16_t foldedUnitAt(std::u16string_view text, std::size_t i);
 /// The text with every character folded.
 std::u16string foldText(std::u16string_view text);
 
-/// Position of the first occurrence of foldedPattern at or after `from`, comparing folded
-/// units; npos when there is none.
-std::size_t findFolded(std::u16string_view text, std::size_t from,
-                       std::u16string_view foldedPattern);
-
 /// Position of the first CR or LF at or after `from`; the text's length when there is none.
 std::size_t findLineBreak(std::string_view text, std::size_t from);
 std::size_t findLineBreak(std::u16string_view text, std::size_t from);

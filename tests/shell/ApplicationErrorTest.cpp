@@ -1,5 +1,5 @@
 #include "shell/ApplicationError.h"
-#include "platform/fakes/FakeMessageBoxes.h"
+#include "fakes/FakeMessageBoxes.h"
 #include "shell/ErrorTrap.h"
 
 #include <QStringList>

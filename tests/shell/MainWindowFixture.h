@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/fakes/FakeDesktop.h"
+#include "fakes/FakeDesktop.h"
 #include "shell/MainWindow.h"
 
 #include <QAbstractButton>

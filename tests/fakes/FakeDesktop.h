@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "platform/fakes/FakeClipboard.h"
-#include "platform/fakes/FakeFileDialogs.h"
-#include "platform/fakes/FakeInputBoxes.h"
-#include "platform/fakes/FakeLauncher.h"
-#include "platform/fakes/FakeMessageBoxes.h"
-#include "platform/fakes/FakePointerShapes.h"
-#include "platform/fakes/FakeRandomNumbers.h"
-#include "platform/fakes/FakeSpreadsheetProgram.h"
-#include "platform/fakes/MemorySettings.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeFileDialogs.h"
+#include "fakes/FakeInputBoxes.h"
+#include "fakes/FakeLauncher.h"
+#include "fakes/FakeMessageBoxes.h"
+#include "fakes/FakePointerShapes.h"
+#include "fakes/FakeRandomNumbers.h"
+#include "fakes/FakeSpreadsheetProgram.h"
+#include "fakes/MemorySettings.h"
 
 namespace tagmill::platform {
 
