@@ -36,7 +36,7 @@ struct RowFault {
     throw RowFault{reason};
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendCodePoint(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -181,7 +181,7 @@ private:
             out += '\t';
             return;
         case 'u':
-            appendUtf8(out, readUnicodeEscape());
+            appendCodePoint(out, readUnicodeEscape());
             return;
         default:
             fault(c > 0x20 && c < 0x7F ? QStringLiteral("a bad escape \\%1").arg(QChar(c))

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the piece-by-piece searches (StreamSearches.h) share: a tag's patterns, the looks for
-// one byte or unit near a place, and option 2's value within an element. Written over any run
+// What the piece-by-piece searches (StreamSearches.h) share: the looks for one byte or unit
+// near a place, and option 2's value within an element. Written over any run
 // of code units. Positions are 0-based; a value is reported as (start, length) within the text.
 // The sink decides what a value becomes:
 //   void value(size_t start, size_t len) one value found
@@ -19,11 +19,6 @@
 #include <string_view>
 
 namespace tagmill::detail {
-
-template <typename Char> struct TagPatterns {
-    std::basic_string<Char> opening; // "<" + tag, folded
-    std::basic_string<Char> closing; // "</" + tag + ">", folded
-};
 
 inline const QString NoEndOfOpeningTag =
     QStringLiteral("Invalid procedure call or argument: the opening tag has no '>' before its "

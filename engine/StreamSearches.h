@@ -14,6 +14,7 @@
 #include "engine/PatternStarts.h"
 #include "engine/PatternTrie.h"
 #include "engine/Searches.h"
+#include "engine/TagPatterns.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "engine/TagPatterns.h"
 
+#include "engine/TextSearch.h"
+
 namespace tagmill::detail {
 
 namespace {

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "engine/Searches.h"
-
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace tagmill::detail {
+
+/// What the searches look for to find a tag's elements, in the text's own code units.
+template <typename Char> struct TagPatterns {
+    std::basic_string<Char> opening; // "<" + tag, folded
+    std::basic_string<Char> closing; // "</" + tag + ">", folded
+};
 
 /// The patterns of a tag for searching UTF-16 text.
 TagPatterns<char16_t> wideTagPatterns(const QString& tag);

@@ -40,7 +40,7 @@ void checkLines(const QString& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (TextEncoding encoding :
-         {TextEncoding::Narrow, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
+         {TextEncoding::Unmarked, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
           TextEncoding::Utf32LE, TextEncoding::Utf32BE}) {
         const QString text = decodeText(bytes, encoding);
         expect(!hasLoneSurrogate(text), "no lone surrogate");
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     const QString asUtf8 = utf8.decode(bytes);
     const bool valid = !utf8.hasError();
-    expect(decodeNarrow(bytes) == (valid ? asUtf8 : decodeWindows1252(bytes)),
+    expect(decodeUnmarked(bytes) == (valid ? asUtf8 : decodeWindows1252(bytes)),
            "narrow text is UTF-8 when valid, Windows-1252 otherwise");
     return 0;
 }

@@ -22,20 +22,20 @@ QStringList linesDecodedOneByOne(QByteArrayView body) {
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (body[i] != '\r' && body[i] != '\n')
             continue;
-        lines.append(decodeNarrow(body.sliced(start, i - start)));
+        lines.append(decodeUnmarked(body.sliced(start, i - start)));
         if (body[i] == '\r' && i + 1 < body.size() && body[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < body.size())
-        lines.append(decodeNarrow(body.sliced(start)));
+        lines.append(decodeUnmarked(body.sliced(start)));
     return lines;
 }
 
 QStringList expectedEntries(const QByteArray& bytes) {
     const TextEncoding encoding = encodingFromMark(bytes, bytes.size());
     const QByteArrayView body = QByteArrayView(bytes).sliced(markLength(encoding));
-    if (encoding == TextEncoding::Narrow)
+    if (encoding == TextEncoding::Unmarked)
         return linesDecodedOneByOne(body);
     const QString text = decodeText(body, encoding);
     return text.isEmpty() ? QStringList() : SplitCrLfLines(text);

@@ -42,7 +42,7 @@ bool ListStream::knowsEncoding(bool atEnd) {
     if (m_encoding)
         return true;
     if (m_separator == ListSeparator::Nul) {
-        m_encoding = TextEncoding::Narrow;
+        m_encoding = TextEncoding::Unmarked;
         return true;
     }
     if (!atEnd && m_pending.size() < 4 && mayBecomeMark(m_pending))

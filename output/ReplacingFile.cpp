@@ -19,7 +19,7 @@ namespace tagmill {
 namespace {
 
 // As many links as the system itself follows before it gives up with ELOOP.
-constexpr int kMostLinks = 40;
+constexpr int MostLinks = 40;
 
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -43,7 +43,7 @@ bool mayFollow(const QByteArray& link, const struct stat& linkStatus) {
 // Follows path through every symbolic link to the name it ends at, which need not exist yet:
 // 0, or the system's error.
 int followLinks(QByteArray& path) {
-    for (int links = 0; links <= kMostLinks; ++links) {
+    for (int links = 0; links <= MostLinks; ++links) {
         struct stat status {};
         if (::lstat(path.constData(), &status) != 0)
             return errno == ENOENT ? 0 : errno;
@@ -97,11 +97,11 @@ QByteArray nameOfDescriptor(int fd) {
 }
 
 QByteArray randomSuffix() {
-    static constexpr char kLetters[] =
+    static constexpr char Letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray suffix(".");
     for (int i = 0; i < 8; ++i)
-        suffix += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+        suffix += Letters[QRandomGenerator::system()->bounded(int(sizeof Letters - 1))];
     return suffix;
 }
 

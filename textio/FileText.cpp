@@ -85,9 +85,9 @@ bool FileText::readUnits() {
         firstBytesAsRaw();
         m_units.clear();
         TextEncoding decodeAs = m_encoding;
-        if (m_encoding == TextEncoding::Narrow) {
+        if (m_encoding == TextEncoding::Unmarked) {
             // Non-ASCII letters can only be compared once it is known how the bytes decode.
-            decodeAs = readsAsUtf8Throughout() ? TextEncoding::Utf8 : TextEncoding::Narrow;
+            decodeAs = readsAsUtf8Throughout() ? TextEncoding::Utf8 : TextEncoding::Unmarked;
             m_source->rewind();
             m_raw.clear();
         }
@@ -174,7 +174,7 @@ std::optional<std::string_view> FileText::nonAsciiUtf8(std::string_view value) {
             return value;
         m_value = decodeUtf8(viewOf(value)).toUtf8();
         return viewOf(m_value);
-    case TextEncoding::Narrow:
+    case TextEncoding::Unmarked:
         switch (verdict()) {
         case Verdict::Utf8:
             return value;

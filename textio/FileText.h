@@ -86,7 +86,7 @@ private:
 
     std::size_t m_pieceSize;
     ByteSource* m_source = nullptr;
-    TextEncoding m_encoding = TextEncoding::Narrow;
+    TextEncoding m_encoding = TextEncoding::Unmarked;
     bool m_firstPending = false; // the first bytes, in m_bytes, are not handed on yet
     bool m_ended = false;
     std::uint64_t m_base = 0;

@@ -45,7 +45,7 @@ std::size_t wholeUtf8Length(std::string_view bytes) {
 
 std::size_t StreamDecoder::wholeLength(std::string_view bytes) const {
     switch (m_encoding) {
-    case TextEncoding::Narrow:
+    case TextEncoding::Unmarked:
         return bytes.size();
     case TextEncoding::Utf8:
         return wholeUtf8Length(bytes);
@@ -72,7 +72,7 @@ void StreamDecoder::decode(std::string_view bytes, bool atEnd, std::u16string& o
     const std::string_view all = joined(m_pending, bytes, m_joined);
     const std::size_t whole = atEnd ? all.size() : wholeLength(all);
     const QByteArrayView part(all.data(), qsizetype(whole));
-    appendText(out, m_encoding == TextEncoding::Narrow ? decodeWindows1252(part)
+    appendText(out, m_encoding == TextEncoding::Unmarked ? decodeWindows1252(part)
                                                        : decodeText(part, m_encoding));
     m_pending.assign(all.substr(whole));
 }

@@ -15,7 +15,7 @@ std::size_t wholeUtf8Length(std::string_view bytes);
 /// may belong to a character continued in the next piece wait for it.
 class StreamDecoder {
 public:
-    /// Narrow stands for a mark-less file found not to be UTF-8: Windows-1252.
+    /// Unmarked stands for a mark-less file found not to be UTF-8: Windows-1252.
     explicit StreamDecoder(TextEncoding encoding) : m_encoding(encoding) {}
 
     /// Appends the text of the next bytes (the mark excluded) to `out`; atEnd for the last piece.

@@ -92,12 +92,12 @@ TextEncoding encodingFromMark(QByteArrayView b, qint64 fileSize) {
         return TextEncoding::Utf16LE;
     if (fileSize >= 2 && startsWith(b, {0xFE, 0xFF}))
         return TextEncoding::Utf16BE;
-    return TextEncoding::Narrow;
+    return TextEncoding::Unmarked;
 }
 
 int markLength(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Narrow:
+    case TextEncoding::Unmarked:
         return 0;
     case TextEncoding::Utf8:
         return 3;
@@ -112,7 +112,7 @@ int markLength(TextEncoding encoding) {
 }
 
 bool isWideEncoding(TextEncoding encoding) {
-    return encoding != TextEncoding::Narrow && encoding != TextEncoding::Utf8;
+    return encoding != TextEncoding::Unmarked && encoding != TextEncoding::Utf8;
 }
 
 QString decodeWindows1252(QByteArrayView bytes) {
@@ -128,15 +128,15 @@ QString decodeUtf8(QByteArrayView bytes) {
     return decoder(bytes);
 }
 
-QString decodeNarrow(QByteArrayView bytes) {
+QString decodeUnmarked(QByteArrayView bytes) {
     return isValidUtf8({bytes.data(), std::size_t(bytes.size())}) ? decodeUtf8(bytes)
                                                                   : decodeWindows1252(bytes);
 }
 
 QString decodeText(QByteArrayView bytes, TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Narrow:
-        return decodeNarrow(bytes);
+    case TextEncoding::Unmarked:
+        return decodeUnmarked(bytes);
     case TextEncoding::Utf8:
         return decodeUtf8(bytes);
     case TextEncoding::Utf16LE:

@@ -6,8 +6,8 @@
 namespace tagmill {
 
 /// How a file's bytes become text, decided by its byte-order mark.
-/// Files without a mark are Narrow: UTF-8 when their bytes are valid UTF-8, Windows-1252 otherwise.
-enum class TextEncoding { Narrow, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+/// Files without a mark are Unmarked: UTF-8 when their bytes are valid UTF-8, Windows-1252 otherwise.
+enum class TextEncoding { Unmarked, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
 /// The encoding announced by the first bytes of a file of fileSize bytes.
 TextEncoding encodingFromMark(QByteArrayView firstBytes, qint64 fileSize);
@@ -28,7 +28,7 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 QString decodeUtf8(QByteArrayView bytes);
 
 /// Decodes bytes that carry no mark: UTF-8 when valid, else Windows-1252.
-QString decodeNarrow(QByteArrayView bytes);
+QString decodeUnmarked(QByteArrayView bytes);
 
 /// Decodes Windows-1252 bytes, for files that are not valid UTF-8.
 QString decodeWindows1252(QByteArrayView bytes);

@@ -13,7 +13,7 @@ struct Char {
     std::size_t bytes;
 };
 
-constexpr Char kMalformed{0xFFFD, 1};
+constexpr Char Malformed{0xFFFD, 1};
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -25,17 +25,17 @@ Char firstChar(std::string_view text) {
         return {lead, 1};
     std::size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (bytes == 0 || lead > 0xF4 || text.size() < bytes)
-        return kMalformed;
+        return Malformed;
     char32_t code = lead & (0x7F >> bytes);
     for (std::size_t i = 1; i < bytes; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (!isContinuation(byte))
-            return kMalformed;
+            return Malformed;
         code = (code << 6) | (byte & 0x3F);
     }
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[bytes] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return kMalformed;
+    constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < Least[bytes] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return Malformed;
     return {code, bytes};
 }
 
@@ -82,7 +82,7 @@ CellText cellText(std::string_view utf8, bool dropEquals) {
     std::string_view rest = dropEquals ? std::string_view(dropped) : utf8;
     CellText out;
     out.utf8.reserve(rest.size());
-    // libxlsxwriter refuses a text of more than kCellTextMax code points, escapes included, so
+    // libxlsxwriter refuses a text of more than CellTextMax code points, escapes included, so
     // both that count and the UTF-16 length the cell holds must stay within it.
     qsizetype handed = 0;
     while (!rest.empty()) {
@@ -90,7 +90,7 @@ CellText cellText(std::string_view utf8, bool dropEquals) {
         const std::string_view escape = escapeOf(c.code, rest);
         const qsizetype units = c.code > 0xFFFF ? 2 : 1;
         const qsizetype points = escape.empty() ? 1 : qsizetype(escape.size());
-        if (out.length + units > kCellTextMax || handed + points > kCellTextMax) {
+        if (out.length + units > CellTextMax || handed + points > CellTextMax) {
             out.cut = true;
             break;
         }

@@ -8,7 +8,7 @@
 namespace tagmill {
 
 /// The most UTF-16 units a cell holds.
-inline constexpr qsizetype kCellTextMax = 32767;
+inline constexpr qsizetype CellTextMax = 32767;
 
 /// A cell's text as handed to libxlsxwriter.
 struct CellText {

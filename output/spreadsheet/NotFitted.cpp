@@ -7,12 +7,12 @@ namespace tagmill {
 
 namespace {
 
-constexpr qsizetype kCellsNamed = 10; // a longer list would bury the sentence
+constexpr qsizetype CellsNamed = 10; // a longer list would bury the sentence
 
 QString cutSentence(qsizetype count, const QStringList& cells) {
     const bool one = count == 1;
     QString text = withThousands(count) + (one ? " text was" : " texts were") +
-                   " longer than the " + withThousands(kCellTextMax) +
+                   " longer than the " + withThousands(CellTextMax) +
                    " characters a cell holds and " + (one ? "was" : "were") +
                    " cut to fit: " + cells.join(", ");
     if (count > cells.size())
@@ -23,14 +23,14 @@ QString cutSentence(qsizetype count, const QStringList& cells) {
 QString leftOutSentence(qsizetype count) {
     const bool one = count == 1;
     return withThousands(count) + (one ? " ticked row" : " ticked rows") + " after table row " +
-           withThousands(kSheetRows - 1) + (one ? " does" : " do") + " not fit on the sheet and " +
+           withThousands(SheetRows - 1) + (one ? " does" : " do") + " not fit on the sheet and " +
            (one ? "was" : "were") + " left out.";
 }
 
 } // namespace
 
 void NotFitted::addCut(const QString& cell) {
-    if (m_cutCells.size() < kCellsNamed)
+    if (m_cutCells.size() < CellsNamed)
         m_cutCells.append(cell);
     ++m_cutCount;
 }

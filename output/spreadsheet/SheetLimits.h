@@ -9,7 +9,7 @@
 namespace tagmill {
 
 /// The rows a sheet holds, the header row included.
-inline constexpr qsizetype kSheetRows = 1048576;
+inline constexpr qsizetype SheetRows = 1048576;
 
 /// The most bytes a zip holds per file without ZIP64 extensions.
 inline constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;

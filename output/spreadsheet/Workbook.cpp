@@ -30,7 +30,7 @@ namespace {
 
 // The widest a column may be, in characters. libxlsxwriter adds the cell padding to it as
 // Excel does, so this is the widest Excel itself makes a column.
-constexpr double kWidestColumn = 255;
+constexpr double WidestColumn = 255;
 
 QString libraryReason(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
@@ -188,7 +188,7 @@ public:
         if (!m_table.isTicked(row))
             return LXW_NO_ERROR;
         const qsizetype sheetRow = row + 1;
-        if (sheetRow >= kSheetRows) {
+        if (sheetRow >= SheetRows) {
             m_notFitted.addLeftOutRow();
             return LXW_NO_ERROR;
         }
@@ -206,7 +206,7 @@ public:
     lxw_error setWidths() {
         for (int column = 0; column < m_table.columnCount(); ++column) {
             const double width =
-                std::min(double(m_longest[std::size_t(column)] + 1), kWidestColumn);
+                std::min(double(m_longest[std::size_t(column)] + 1), WidestColumn);
             if (const lxw_error error = m_sheet.setWidth(column, width))
                 return error;
         }

@@ -77,23 +77,23 @@ struct CutCase {
 };
 
 TEST(CellText, CutsOnAWholeCharacterToWhatACellHolds) {
-    const std::string most = times(kCellTextMax, "a");
+    const std::string most = times(CellTextMax, "a");
     const std::string pair = "\xF0\x9F\x98\x80";
     const CutCase cases[] = {
-        {"exactly full", most, false, most, kCellTextMax, false},
-        {"one over", most + "b", false, most, kCellTextMax, true},
-        {"pair ends exactly at the end", times(kCellTextMax - 2, "a") + pair, false,
-         times(kCellTextMax - 2, "a") + pair, kCellTextMax, false},
-        {"pair not split", times(kCellTextMax - 1, "a") + pair, false, times(kCellTextMax - 1, "a"),
-         kCellTextMax - 1, true},
-        {"two-byte characters", times(kCellTextMax + 5, "\xC3\xA9"), false,
-         times(kCellTextMax, "\xC3\xA9"), kCellTextMax, true},
-        {"counted after dropping =", "====" + most, true, most, kCellTextMax, false},
-        {"equals counted when kept", "====" + most, false, "====" + most.substr(4), kCellTextMax,
+        {"exactly full", most, false, most, CellTextMax, false},
+        {"one over", most + "b", false, most, CellTextMax, true},
+        {"pair ends exactly at the end", times(CellTextMax - 2, "a") + pair, false,
+         times(CellTextMax - 2, "a") + pair, CellTextMax, false},
+        {"pair not split", times(CellTextMax - 1, "a") + pair, false, times(CellTextMax - 1, "a"),
+         CellTextMax - 1, true},
+        {"two-byte characters", times(CellTextMax + 5, "\xC3\xA9"), false,
+         times(CellTextMax, "\xC3\xA9"), CellTextMax, true},
+        {"counted after dropping =", "====" + most, true, most, CellTextMax, false},
+        {"equals counted when kept", "====" + most, false, "====" + most.substr(4), CellTextMax,
          true},
         // libxlsxwriter counts the escape's seven characters where the cell holds one.
-        {"escapes count as handed", "_x0041_" + times(kCellTextMax - 7, "a"), false,
-         "_x005F_x0041_" + times(kCellTextMax - 13, "a"), kCellTextMax - 6, true},
+        {"escapes count as handed", "_x0041_" + times(CellTextMax - 7, "a"), false,
+         "_x005F_x0041_" + times(CellTextMax - 13, "a"), CellTextMax - 6, true},
     };
     for (const CutCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,16 +15,16 @@ TEST(TextEncoding, MarksInProbeOrder) {
         TextEncoding expected;
     };
     const Case cases[] = {
-        {QByteArray(), TextEncoding::Narrow},
-        {QByteArray("abc"), TextEncoding::Narrow},
+        {QByteArray(), TextEncoding::Unmarked},
+        {QByteArray("abc"), TextEncoding::Unmarked},
         {QByteArray("\xFF\xFE\x00\x00", 4), TextEncoding::Utf32LE},
         {QByteArray("\x00\x00\xFE\xFF", 4), TextEncoding::Utf32BE},
         {QByteArray("\xEF\xBB\xBF"), TextEncoding::Utf8},
-        {QByteArray("\xEF\xBB"), TextEncoding::Narrow},
+        {QByteArray("\xEF\xBB"), TextEncoding::Unmarked},
         {QByteArray("\xFF\xFE"), TextEncoding::Utf16LE},
         {QByteArray("\xFF\xFE\x00", 3), TextEncoding::Utf16LE}, // too short for UTF-32
         {QByteArray("\xFE\xFF"), TextEncoding::Utf16BE},
-        {QByteArray("\xFE"), TextEncoding::Narrow},
+        {QByteArray("\xFE"), TextEncoding::Unmarked},
     };
     for (const Case& c : cases)
         EXPECT_EQ(encodingFromMark(c.bytes, c.bytes.size()), c.expected)
@@ -32,8 +32,8 @@ TEST(TextEncoding, MarksInProbeOrder) {
 }
 
 TEST(TextEncoding, NarrowIsUtf8WhenValidElseWindows1252) {
-    EXPECT_EQ(decodeNarrow("caf\xC3\xA9"), QString::fromUtf8("café"));
-    EXPECT_EQ(decodeNarrow("caf\xE9 \x80"), QString::fromUtf8("café €"));
+    EXPECT_EQ(decodeUnmarked("caf\xC3\xA9"), QString::fromUtf8("café"));
+    EXPECT_EQ(decodeUnmarked("caf\xE9 \x80"), QString::fromUtf8("café €"));
 }
 
 TEST(TextEncoding, MalformedSequencesBecomeReplacementCharacters) {
