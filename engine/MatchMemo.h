@@ -76,7 +76,7 @@ private:
     }
 
     // An entry fills one cache line: a look up reads no line twice, and finding an entry is a
-    // shift. Packed to 56 bytes, the search with many tags took 2% longer.
+    // shift. Packing it into 56 bytes makes the search with many tags 2% slower.
     struct alignas(64) Entry {
         // Never a key: every key starts with "<", and a key's first byte is always used.
         std::array<char, KeyBytes> key{};

@@ -132,7 +132,7 @@ private:
         std::basic_string_view<Char> text;
         std::size_t stream;
         Out& out;
-        // Inline into the search: as a call it saved and restored the search's registers once
+        // Inline into the search: a call would save and restore the search's registers once
         // per value.
         [[gnu::always_inline]] void value(std::size_t start, std::size_t length) {
             out.value(stream, text.substr(start, length));

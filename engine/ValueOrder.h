@@ -24,8 +24,8 @@ public:
     ~ValueOrder();
 
     // Always inline: it is on the path of every value, and the search that calls it is large
-    // enough that the compiler's own limits would take it out of line, which costs a tenth of
-    // a search with many tags.
+    // enough that the compiler's own limits would take it out of line; a call per value costs a
+    // tenth of a search with many tags.
     [[gnu::always_inline]] void value(std::size_t stream, std::string_view utf8) {
         if (stream == 0 && m_held.empty(0))
             append(utf8);
