@@ -1,8 +1,5 @@
 #pragma once
 
-// The folder app/ holds what both programs do first when they start, before any other code runs.
-// Includes no other folder of the program.
-
 // First, for __GLIBC__: this header may come before any other of the C library's.
 #include <cstdint>
 #include <cstdlib>

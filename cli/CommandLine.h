@@ -1,10 +1,5 @@
 #pragma once
 
-// The folder cli/ holds tagmill-cli: its options and arguments, its inputs (lists, standard
-// input), the destination of its rows, its messages and exit statuses (Report.h), and what it
-// does from arguments to status (Program.cpp), all in a library that main.cpp alone calls. May
-// include every core folder and app/; never shell/ or platform/.
-
 #include "engine/ExtractionOption.h"
 #include "output/OutputFormat.h"
 

@@ -1,10 +1,5 @@
 #pragma once
 
-// The folder engine/ holds the search: the extraction options over a file's text, the patterns
-// of the tags, the order of each file's values, and the threaded run over many files, which
-// pushes each file's values into a sink. May include simd/, textio/ and results/; never the
-// formats that print the values.
-
 #include "engine/ExtractionOption.h"
 #include "engine/TagPatterns.h"
 #include "results/ValueBatch.h"

@@ -1,9 +1,5 @@
 #pragma once
 
-// The folder lists/ holds the file and tag lists: their model, the folder scan, list files read
-// whole or as they arrive, path collapsing, the samples' snapshot. May include textio/ and
-// simd/.
-
 #include <QAbstractTableModel>
 #include <QStringList>
 

@@ -1,11 +1,5 @@
 #pragma once
 
-// output/ holds every format rows are written in: the command line's jsonl, csv, comma, tab and
-// aligned report, the window's saves, its clipboard text and the workbook (spreadsheet/). Each
-// format has one streaming side, which takes a run's values a batch at a time (RowFormat), and,
-// where the window saves it, one whole-table side, which takes a ResultsSnapshot. It may include
-// results/, simd/ and textio/; never engine/, cli/ or shell/.
-
 #include "output/DeviceSink.h"
 #include "output/OutputFormat.h"
 #include "results/ValueBatch.h"

@@ -1,9 +1,5 @@
 #pragma once
 
-// The folder platform/ holds what the window asks of the desktop (boxes, dialogs, clipboard,
-// settings file, pointers, launching programs), as interfaces; qt/ holds the real ones, and the
-// tests' scripted ones are in tests/fakes/. Includes no other folder of the program.
-
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/InputBoxes.h"

@@ -1,10 +1,5 @@
 #pragma once
 
-// results/ keeps the rows a run finds: the values as the engine hands them over (ValueBatch),
-// the store of a table's rows, its chunks and snapshots, UTF-16 lengths and the columns' header
-// texts. It may include simd/ and textio/, never engine/, output/, cli/ or shell/: the engine
-// pushes its values into results, never the other way.
-
 #include "results/SharedChunks.h"
 #include "results/ValueBatch.h"
 

@@ -1,10 +1,5 @@
 #pragma once
 
-// The folder shell/ holds the window: its controls and layout, opening and closing, settings,
-// the error box, the commands of each area in their own class, and the hand-over of work done
-// off the window's thread. The top of the program: it may include every other folder, and none
-// includes it.
-
 #include "engine/ExtractionRun.h"
 #include "shell/ResultsTable.h"
 #include "lists/EntryListModel.h"

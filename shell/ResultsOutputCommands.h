@@ -1,7 +1,7 @@
 #pragma once
 
 #include "results/ResultsSnapshot.h"
-#include "output/WorkbookFolder.h"
+#include "shell/WorkbookFolder.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "output/WorkbookFolder.h"
+#include "shell/WorkbookFolder.h"
 
 #include "textio/SystemError.h"
 

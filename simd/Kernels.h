@@ -1,10 +1,5 @@
 #pragma once
 
-// The folder simd/ holds the processor-specific code: a few vector operations for AVX2, SSE2,
-// NEON and plain C++, every scan over many bytes written once over them, and the choice of one
-// implementation at start (TAGMILL_SIMD). The bottom of the core: it includes no other folder,
-// and no other folder holds code for one processor.
-
 // The scans that look at many bytes at once, as one table of functions per implementation of
 // the vector operations. Every entry is written once, over the operations (GenericKernels.h);
 // each implementation's file builds the table for its own instruction set.

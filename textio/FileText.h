@@ -1,9 +1,5 @@
 #pragma once
 
-// The folder textio/ holds reading files as text: byte-order marks, the UTF-8 verdict,
-// Windows-1252 and UTF-16 decoding, reading again, and the reader of a whole file's text that
-// the lists use too. May include simd/ only.
-
 #include "textio/PieceBuffer.h"
 #include "textio/StreamDecoder.h"
 #include "textio/TextEncoding.h"

@@ -248,7 +248,7 @@ WorkbookOutcome writeWorkbook(const ResultsSnapshot& table, const QString& path,
 WorkbookOutcome writeWorkbook(const ResultsSnapshot& table, ReplacingFile& file,
                               std::stop_token stop) {
     const QString& path = file.path();
-    Sheet sheet(file.fileName(), sheetXmlBound(table) > kZip32Limit);
+    Sheet sheet(file.fileName(), sheetXmlBound(table) > Zip32Limit);
     if (!sheet.isOpen())
         return failure(path, libraryReason(LXW_ERROR_MEMORY_MALLOC_FAILED));
 

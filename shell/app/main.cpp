@@ -1,7 +1,7 @@
 // Tagmill: pulls values out of many XML or text files at once.
 
 #include "app/MemoryReuse.h"
-#include "output/WorkbookFolder.h"
+#include "shell/WorkbookFolder.h"
 #include "platform/qt/EndSignals.h"
 #include "platform/qt/QtDesktop.h"
 #include "shell/ApplicationTitle.h"

@@ -1,7 +1,7 @@
 // Workbooks for the spreadsheet program wait in a private folder, and go once no Tagmill that
 // is still running may need them.
 
-#include "output/WorkbookFolder.h"
+#include "shell/WorkbookFolder.h"
 
 #include "QtPrinters.h"
 
