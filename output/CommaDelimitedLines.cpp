@@ -40,7 +40,7 @@ void CommaDelimitedLines::finish(DeviceSink& sink) {
         sink.out() += "\r\n";
 }
 
-bool SaveListviewAsCommaDelimToFile(const ResultsSnapshot& table, QIODevice& device,
+bool writeCommaDelimited(const ResultsSnapshot& table, QIODevice& device,
                                     std::stop_token stop) {
     CommaDelimitedLines lines(table.columnCount() == 2);
     DeviceSink sink(device, stop);

@@ -34,7 +34,7 @@ private:
 
 /// Writes every row, ticked or not, as comma-delimited lines. UTF-8, no byte-order mark. False
 /// when a write failed or the writer was stopped.
-bool SaveListviewAsCommaDelimToFile(const ResultsSnapshot& table, QIODevice& device,
+bool writeCommaDelimited(const ResultsSnapshot& table, QIODevice& device,
                                     std::stop_token stop = {});
 
 } // namespace tagmill

@@ -156,7 +156,7 @@ void TextReport::finish(DeviceSink& sink) {
     });
 }
 
-bool SaveListviewProperlySpaced(const ResultsSnapshot& table, QIODevice& device,
+bool writeAlignedReport(const ResultsSnapshot& table, QIODevice& device,
                                 std::stop_token stop) {
     const auto columns = std::size_t(table.columnCount());
     ColumnWidths widths(table);

@@ -40,7 +40,7 @@ private:
 
 /// Writes the table as the aligned text report. False when a write failed or the writer was
 /// stopped.
-bool SaveListviewProperlySpaced(const ResultsSnapshot& table, QIODevice& device,
+bool writeAlignedReport(const ResultsSnapshot& table, QIODevice& device,
                                 std::stop_token stop = {});
 
 } // namespace tagmill

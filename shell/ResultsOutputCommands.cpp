@@ -61,7 +61,7 @@ void ResultsOutputCommands::saveAsText() {
     if (path.isEmpty())
         return;
     trap.step(104, [&] {
-        saveInBackground(path, SaveListviewProperlySpaced,
+        saveInBackground(path, writeAlignedReport,
                          QStringLiteral("Extract1.SaveListviewProperlySpaced"), 102);
     });
 }
@@ -71,11 +71,11 @@ void ResultsOutputCommands::saveAsCommaDelimited() {
     const QString path = askSavePath(trap);
     if (path.isEmpty())
         return;
-    trap.step(104, [&] { SaveListviewAsCommaDelimToFile(path); });
+    trap.step(104, [&] { writeCommaDelimited(path); });
 }
 
 // The routine asks once more before it replaces a file, so an existing file takes two Yeses.
-void ResultsOutputCommands::SaveListviewAsCommaDelimToFile(const QString& path) {
+void ResultsOutputCommands::writeCommaDelimited(const QString& path) {
     ErrorTrap trap(m_context.desktop.messages,
                    QStringLiteral("Extract1.SaveListviewAsCommaDelimToFile"));
     bool agreed = false;
@@ -83,7 +83,7 @@ void ResultsOutputCommands::SaveListviewAsCommaDelimToFile(const QString& path) 
     if (!agreed)
         return;
     trap.step(102, [&] {
-        saveInBackground(path, tagmill::SaveListviewAsCommaDelimToFile,
+        saveInBackground(path, tagmill::writeCommaDelimited,
                          QStringLiteral("Extract1.SaveListviewAsCommaDelimToFile"), 102);
     });
 }

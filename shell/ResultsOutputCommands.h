@@ -47,7 +47,7 @@ private:
     /// Writes the table to path off the window's thread, under the busy pointer; a failure is
     /// reported with the location and line given.
     void saveInBackground(const QString& path, Writer writer, const QString& location, int line);
-    void SaveListviewAsCommaDelimToFile(const QString& path);
+    void writeCommaDelimited(const QString& path);
     /// True when a spreadsheet program is found; says so when none is.
     bool IsExcelInstalled() const;
     /// Writes the table to a workbook in a private folder off the window's thread, then opens

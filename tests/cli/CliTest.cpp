@@ -652,7 +652,7 @@ TEST_F(Cli, StreamedCommaAndTabEqualTheTableWriters) {
             EXPECT_EQ(comma.status, 0);
             EXPECT_EQ(tab.status, 0);
             EXPECT_EQ(comma.out,
-                      writtenByTable(rows, withFilename, SaveListviewAsCommaDelimToFile));
+                      writtenByTable(rows, withFilename, writeCommaDelimited));
             EXPECT_EQ(tab.out, writtenByTable(rows, withFilename, writeTabDelimited));
         }
     }
@@ -697,7 +697,7 @@ TEST_F(Cli, ManyFilesOfManyRowsStreamExactly) {
             csv += (withFilename ? csvField(row.file.toUtf8()) + "," : QByteArray()) +
                    csvField(row.value.toUtf8()) + "\r\n";
         }
-        const QByteArray comma = writtenByTable(rows, withFilename, SaveListviewAsCommaDelimToFile);
+        const QByteArray comma = writtenByTable(rows, withFilename, writeCommaDelimited);
         const QByteArray tab = writtenByTable(rows, withFilename, writeTabDelimited);
         const std::pair<QString, const QByteArray&> cases[] = {
             {"jsonl", jsonl}, {"csv", csv}, {"comma", comma}, {"tab", tab}};

@@ -58,8 +58,8 @@ QByteArray written(const Writer& writer, const ResultsSnapshot& table) {
     return buffer.data();
 }
 
-const Writer report = SaveListviewProperlySpaced;
-const Writer comma = SaveListviewAsCommaDelimToFile;
+const Writer report = writeAlignedReport;
+const Writer comma = writeCommaDelimited;
 const Writer tab = writeTabDelimited;
 
 struct WriterCase {
