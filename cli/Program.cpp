@@ -19,14 +19,13 @@
 #include "output/ReplacingFile.h"
 #include "output/spreadsheet/Workbook.h"
 #include "simd/Implementation.h"
+#include "textio/SystemError.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -255,7 +254,7 @@ Status finishStandardOutput() {
         return Status::Success;
     if (errno == EPIPE)
         endForGoneReader();
-    report(QStringLiteral("standard output"), QString::fromLocal8Bit(std::strerror(errno)));
+    report(QStringLiteral("standard output"), systemErrorText(errno));
     return Status::Failed;
 }
 
@@ -408,11 +407,11 @@ Status runCommand(const QStringList& arguments) {
 // What must hold before anything else is done; 2, reported, when it cannot.
 Status prepareProcess() {
     if (!holdStandardDescriptors()) {
-        report(QStringLiteral("/dev/null"), QString::fromLocal8Bit(std::strerror(errno)));
+        report(QStringLiteral("/dev/null"), systemErrorText(errno));
         return Status::Refused;
     }
     if (!removeTemporariesOnEndSignals()) {
-        report(QStringLiteral("sigaction"), QString::fromLocal8Bit(std::strerror(errno)));
+        report(QStringLiteral("sigaction"), systemErrorText(errno));
         return Status::Refused;
     }
     // A forced vector implementation this processor cannot run is refused before anything else.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,12 @@ protected:
     /// Writes the bytes to a file of a name not used before in this folder.
     QString write(const QByteArray& bytes) { return write(QString("f%1").arg(m_written++), bytes); }
     QString pathOf(const QString& name) const { return m_dir.filePath(name); }
+    /// Every name in the folder, hidden ones included: what a test looks at for files left
+    /// behind.
+    static QStringList namesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                      QDir::NoDotAndDotDot);
+    }
     static QByteArray read(const QString& path) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

@@ -2,6 +2,7 @@
 // an end, lists of names in more than one encoding.
 
 #include "CliRun.h"
+#include "PeakMemory.h"
 #include "TempFiles.h"
 
 #include <QDir>
@@ -27,12 +28,6 @@ using test::runCli;
 namespace {
 
 class OddInputs : public test::TempFiles {};
-
-// Every name in the folder, hidden ones included.
-QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                  QDir::NoDotAndDotDot);
-}
 
 // Runs tagmill-cli through the shell, which applies the redirections (closing a descriptor,
 // say) that QProcess cannot.
@@ -120,17 +115,6 @@ TEST_F(OddInputs, EndlessListsAreRefusedAtTheFirstEntryTooLong) {
     }
 }
 
-// The most memory the process has held, in kB, from the kernel's account of it.
-qint64 peakMemoryKb(qint64 pid) {
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // An endless list is listed as it comes, in bounded memory, until the reader stops it.
 TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
     QProcess process;
@@ -144,7 +128,7 @@ TEST_F(OddInputs, AnEndlessListIsListedAsItComes) {
     qint64 received = 0;
     while (received < Wanted && process.waitForReadyRead(60000))
         received += process.readAllStandardOutput().size();
-    const qint64 peak = peakMemoryKb(process.processId());
+    const qint64 peak = peakMemoryKiB(process.processId());
     process.kill();
     process.waitForFinished(60000);
     ASSERT_GE(received, Wanted) << process.readAllStandardError().toStdString();
@@ -338,7 +322,7 @@ TEST_F(OddInputs, AnInterruptedRunLeavesTheEarlierOutputAndNothingElse) {
             interruptRun(format, signal, output, pathOf("missing.xml"),
                          QProcessEnvironment::systemEnvironment());
             EXPECT_EQ(read(output), "earlier");
-            EXPECT_EQ(entriesOf(m_dir.path()), QStringList{"out"});
+            EXPECT_EQ(namesIn(m_dir.path()), QStringList{"out"});
         }
     }
 }
@@ -364,13 +348,13 @@ TEST_F(OddInputs, WithoutUnnamedFilesATemporaryNameIsRemovedWhateverEndsTheRun) 
         ASSERT_TRUE(finished.waitForFinished(60000));
         EXPECT_EQ(finished.exitCode(), 0) << finished.readAllStandardError().toStdString();
         EXPECT_NE(read(output), "earlier");
-        EXPECT_EQ(entriesOf(m_dir.path()), (QStringList{"f.xml", "out"}));
+        EXPECT_EQ(namesIn(m_dir.path()), (QStringList{"f.xml", "out"}));
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
             SCOPED_TRACE(signal);
             write("out", "earlier");
             interruptRun(format, signal, output, pathOf("missing.xml"), environment);
             EXPECT_EQ(read(output), "earlier");
-            EXPECT_EQ(entriesOf(m_dir.path()), (QStringList{"f.xml", "out"}));
+            EXPECT_EQ(namesIn(m_dir.path()), (QStringList{"f.xml", "out"}));
         }
     }
 }

@@ -66,8 +66,7 @@ QByteArray readAll(const QString& path) {
 class ReplacingFileTest : public test::TempFiles {
 protected:
     QStringList entries(const QString& folder = {}) const {
-        return QDir(m_dir.filePath(folder))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return namesIn(m_dir.filePath(folder));
     }
     QString link(const QString& name, const QString& target) {
         const QString path = pathOf(name);
