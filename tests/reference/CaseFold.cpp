@@ -22,11 +22,18 @@ QChar foldedAt(QStringView s, qsizetype k) {
     return QChar(char16_t(foldCharacter(c.unicode())));
 }
 
-bool foldedMatchAt(QStringView text, qsizetype i, QStringView pattern) {
-    if (i < 0 || i + pattern.size() > text.size())
+QString foldedCopy(QStringView text) {
+    QString folded(text.size(), QChar());
+    for (qsizetype k = 0; k < text.size(); ++k)
+        folded[k] = foldedAt(text, k);
+    return folded;
+}
+
+bool matchesFoldedAt(QStringView text, qsizetype i, QStringView foldedPattern) {
+    if (i < 0 || i + foldedPattern.size() > text.size())
         return false;
-    for (qsizetype k = 0; k < pattern.size(); ++k)
-        if (foldedAt(text, i + k) != foldedAt(pattern, k))
+    for (qsizetype k = 0; k < foldedPattern.size(); ++k)
+        if (foldedAt(text, i + k) != foldedPattern[k])
             return false;
     return true;
 }

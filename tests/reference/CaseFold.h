@@ -12,7 +12,10 @@ namespace tagmill::test {
 /// The folded form of the unit at 0-based index k of s.
 QChar foldedAt(QStringView s, qsizetype k);
 
-/// Whether pattern stands at 0-based index i of text, comparing folded units.
-bool foldedMatchAt(QStringView text, qsizetype i, QStringView pattern);
+/// The text with every unit folded, so that a pattern searched for many times is folded once.
+QString foldedCopy(QStringView text);
+
+/// Whether a pattern folded already (foldedCopy) stands at 0-based index i of text.
+bool matchesFoldedAt(QStringView text, qsizetype i, QStringView foldedPattern);
 
 } // namespace tagmill::test

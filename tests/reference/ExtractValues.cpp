@@ -9,16 +9,17 @@ namespace tagmill {
 
 namespace {
 
-using test::foldedMatchAt;
+using test::foldedCopy;
+using test::matchesFoldedAt;
 
 const QString NoEndOfOpeningTag =
     QStringLiteral("Invalid procedure call or argument: the opening tag has no '>' before its "
                    "closing tag");
 
-// The first index at or after from where pattern stands, case folded; -1 when there is none.
-qsizetype findFolded(QStringView text, qsizetype from, QStringView pattern) {
-    for (qsizetype i = from; i + pattern.size() <= text.size(); ++i)
-        if (foldedMatchAt(text, i, pattern))
+// The first index at or after from where the folded pattern stands; -1 when there is none.
+qsizetype findFolded(QStringView text, qsizetype from, QStringView foldedPattern) {
+    for (qsizetype i = from; i + foldedPattern.size() <= text.size(); ++i)
+        if (matchesFoldedAt(text, i, foldedPattern))
             return i;
     return -1;
 }
@@ -41,8 +42,8 @@ QString innerValue(QStringView text, qsizetype start, qsizetype close) {
 void betweenTags(QStringView text, const QString& tag, bool includeTags,
                  const DeliverValue& deliver, const YieldControl& yield,
                  const ReportFailure& failure) {
-    const QString opening = u'<' + tag;
-    const QString closing = QStringLiteral("</") + tag + u'>';
+    const QString opening = foldedCopy(u'<' + tag);
+    const QString closing = foldedCopy(QStringLiteral("</") + tag + u'>');
     // Control is yielded before every step, the one that finds the text at its end included.
     for (qsizetype at = 0;;) {
         yield();
@@ -93,10 +94,12 @@ void ExtractValues(ExtractionOption option, const QStringList& units, const QStr
                    const ReportFailure& failure) {
     switch (option) {
     case ExtractionOption::WholeLine:
-        for (const QString& tag : tags)
+        for (const QString& tag : tags) {
+            const QString opening = foldedCopy(u'<' + tag);
             for (const QString& line : units)
-                if (findFolded(line, 0, u'<' + tag) >= 0)
+                if (findFolded(line, 0, opening) >= 0)
                     deliver(line);
+        }
         return;
     case ExtractionOption::Nothing:
         return;

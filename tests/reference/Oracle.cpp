@@ -2,26 +2,26 @@
 
 #include "reference/CaseFold.h"
 
+#include <algorithm>
+
 namespace tagmill::test {
 
 namespace {
 
-bool matchesAt(const QString& text, int i, const QString& pattern) {
-    return i >= 1 && foldedMatchAt(text, i - 1, pattern);
-}
-
 // 1-based position of the first match at or after start, 0 when none.
 int inStr(int start, const QString& text, const QString& pattern) {
-    for (int i = start; i + pattern.size() - 1 <= text.size(); ++i)
-        if (matchesAt(text, i, pattern))
+    const QString folded = foldedCopy(pattern);
+    for (int i = std::max(start, 1); i + pattern.size() - 1 <= text.size(); ++i)
+        if (matchesFoldedAt(text, i - 1, folded))
             return i;
     return 0;
 }
 
 // 1-based position of the last match lying within the first `end` characters, 0 when none.
 int inStrRev(const QString& text, const QString& pattern, int end) {
+    const QString folded = foldedCopy(pattern);
     for (int i = end - int(pattern.size()) + 1; i >= 1; --i)
-        if (matchesAt(text, i, pattern))
+        if (matchesFoldedAt(text, i - 1, folded))
             return i;
     return 0;
 }
